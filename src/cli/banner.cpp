@@ -1,0 +1,7 @@
+#include "banner.h"
+
+namespace quillbox::cli {
+
+std::string_view banner() { return "Quillbox v2.5"; }
+
+}  // namespace quillbox::cli

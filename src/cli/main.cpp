@@ -1,0 +1,2 @@
+// Entry point of the quillbox program.
+int main() { return 0; }

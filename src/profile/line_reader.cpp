@@ -1,0 +1,105 @@
+#include "line_reader.h"
+
+#include <cstring>
+
+#include "platform.h"
+
+namespace quillbox {
+namespace {
+
+constexpr std::size_t kBlockSize = 128 * 1024;
+constexpr char kEndOfText = 26;  // Ctrl-Z
+
+}  // namespace
+
+LineReader::LineReader(int fd) : fd_(fd) { at_end_ = fd < 0; }
+
+bool LineReader::fill() {
+  begin_ = end_ = 0;
+  if (at_end_) return false;
+  if (block_.empty()) block_.resize(kBlockSize);
+  ssize_t got = platform::read_some(fd_, block_.data(), block_.size());
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+    return false;
+  }
+  end_ = static_cast<std::size_t>(got);
+  if (const void* stop = std::memchr(block_.data(), kEndOfText, end_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
+    at_end_ = true;
+  }
+  if (!started_) start_text();
+  return begin_ < end_;
+}
+
+void LineReader::start_text() {
+  started_ = true;
+  if (end_ >= 3 && std::memcmp(block_.data(), "\xEF\xBB\xBF", 3) == 0) {
+    byte_order_mark_ = true;
+    begin_ = 3;
+  }
+}
+
+bool LineReader::take_line(std::string_view& line) {
+  bool carrying = false;
+  long_line_.clear();
+  for (;;) {
+    if (begin_ == end_ && !fill()) {
+      if (!carrying || failed_) return false;
+      line = long_line_;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      last_had_line_feed_ = false;
+      first_line_seen_ = true;
+      return true;
+    }
+    const char* start = block_.data() + begin_;
+    const void* feed = std::memchr(start, '\n', end_ - begin_);
+    if (feed == nullptr) {
+      long_line_.append(start, end_ - begin_);
+      begin_ = end_;
+      carrying = true;
+      continue;
+    }
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+    begin_ += length + 1;
+    if (carrying) {
+      long_line_.append(start, length);
+      line = long_line_;
+    } else {
+      line = std::string_view(start, length);
+    }
+    bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    if (!first_line_seen_) first_line_crlf_ = crlf;
+    first_line_seen_ = true;
+    last_had_line_feed_ = true;
+    return true;
+  }
+}
+
+bool LineReader::next(std::string_view& line) {
+  if (pending_) {
+    pending_ = false;
+    line = pending_line_;
+    return true;
+  }
+  return take_line(line);
+}
+
+void LineReader::look_ahead() {
+  if (pending_ || first_line_seen_) return;
+  pending_ = take_line(pending_line_);
+}
+
+bool LineReader::had_byte_order_mark() {
+  look_ahead();
+  return byte_order_mark_;
+}
+
+bool LineReader::first_line_ends_with_crlf() {
+  look_ahead();
+  return first_line_crlf_;
+}
+
+}  // namespace quillbox

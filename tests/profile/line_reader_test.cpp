@@ -1,0 +1,88 @@
+#include "line_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillbox {
+namespace {
+
+struct Lines {
+  std::vector<std::string> lines;
+  bool last_had_line_feed = false;
+  bool bom = false;
+  bool crlf = false;
+};
+
+// Stores text in a temporary file and collects what the reader delivers.
+Lines read_all(const std::string& text) {
+  FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+  std::fflush(file);
+  std::rewind(file);
+  LineReader reader(fileno(file));
+  Lines result;
+  result.bom = reader.had_byte_order_mark();
+  result.crlf = reader.first_line_ends_with_crlf();
+  std::string_view line;
+  while (reader.next(line)) {
+    result.lines.emplace_back(line);
+    result.last_had_line_feed = reader.last_had_line_feed();
+  }
+  std::fclose(file);
+  return result;
+}
+
+struct Case {
+  std::string text;
+  std::vector<std::string> lines;
+};
+
+TEST(LineReader, SplitsLinesAsTheTextFormatSays) {
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},                // last line without a line feed
+      {"a\r\nb\r\n", {"a", "b"}},          // CR before LF belongs to the line end
+      {"a\rb\n", {"a\rb"}},                // a CR elsewhere stays
+      {"a\nb\r", {"a", "b"}},              // a CR that ends the text ends the line
+      {"a\n\r", {"a", ""}},                // ... also when the line is otherwise empty
+      {"a\r\r\n", {"a\r"}},                // only the CR right before the LF goes
+      {"a\nb\x1a" "c\nd\n", {"a", "b"}},   // Ctrl-Z ends the text
+      {"a\n\x1a\n", {"a"}},                // nothing after the Ctrl-Z, no extra line
+      {"a\0b\n"s, {"a\0b"s}},              // NUL is an ordinary byte
+      {"\xEF\xBB\xBF[S]\n", {"[S]"}},      // byte-order mark dropped
+      {"x\xEF\xBB\xBF\n", {"x\xEF\xBB\xBF"}},  // ... only at the very start
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_all(c.text).lines, c.lines) << "text: " << c.text;
+  }
+}
+
+TEST(LineReader, DeliversLongLinesWhole) {
+  std::string long_line(300 * 1024 + 7, 'v');
+  long_line[0] = 'k';
+  long_line[1] = '=';
+  Lines result = read_all("[S]\n" + long_line + "\r\nz=1");
+  ASSERT_EQ(result.lines.size(), 3u);
+  EXPECT_EQ(result.lines[1], long_line);
+  EXPECT_EQ(result.lines[2], "z=1");
+  EXPECT_FALSE(result.last_had_line_feed);
+}
+
+TEST(LineReader, ReportsFormatOfFirstLine) {
+  EXPECT_TRUE(read_all("[S]\r\nk=v\n").crlf);
+  EXPECT_FALSE(read_all("[S]\nk=v\r\n").crlf);
+  EXPECT_FALSE(read_all("[S]\r").crlf);
+  EXPECT_TRUE(read_all("\xEF\xBB\xBF[S]\n").bom);
+  EXPECT_FALSE(read_all("[S]\n").bom);
+}
+
+}  // namespace
+}  // namespace quillbox
