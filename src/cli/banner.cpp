@@ -2,6 +2,8 @@
 
 namespace quillbox::cli {
 
-std::string_view banner() { return "Quillbox v2.5"; }
+std::string_view banner() {
+  return "Quillbox v2.5";
+}
 
 }  // namespace quillbox::cli

@@ -1,2 +1,4 @@
 // Entry point of the quillbox program.
-int main() { return 0; }
+int main() {
+  return 0;
+}

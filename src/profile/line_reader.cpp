@@ -12,7 +12,9 @@ constexpr char kEndOfText = 26;  // Ctrl-Z
 
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd) { at_end_ = fd < 0; }
+LineReader::LineReader(int fd) : fd_(fd) {
+  at_end_ = fd < 0;
+}
 
 bool LineReader::fill() {
   begin_ = end_ = 0;

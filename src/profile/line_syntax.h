@@ -12,10 +12,14 @@ namespace quillbox {
 enum class LineClass { section_header, comment, key, other };
 
 // The six blanks: tab, line feed, vertical tab, form feed, carriage return, space.
-constexpr bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Folds A-Z to a-z; every other byte stays.
-constexpr char fold_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char fold_letter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 // Equal length and equal bytes, A-Z folded.
 bool names_equal(std::string_view a, std::string_view b);

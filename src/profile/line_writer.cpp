@@ -30,7 +30,9 @@ void LineWriter::write(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-void LineWriter::end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
+void LineWriter::end_line() {
+  write(crlf_ ? std::string_view("\r\n") : std::string_view("\n"));
+}
 
 bool LineWriter::flush() {
   if (fd_ < 0 || failed_) return !failed_;

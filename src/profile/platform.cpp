@@ -10,20 +10,26 @@
 namespace quillbox::platform {
 namespace {
 
-int open_call(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int open_call(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
 
 const SystemCalls kRealCalls = {
-    open_call, ::close, ::read,   ::write,  ::fsync, ::flock,  ::fstat,    ::stat,
-    ::lstat,   ::rename, ::unlink, ::link,   ::fchmod, ::fchown, ::readlink,
+    open_call, ::close,  ::read,   ::write, ::fsync,  ::flock,  ::fstat,    ::stat,
+    ::lstat,   ::rename, ::unlink, ::link,  ::fchmod, ::fchown, ::readlink,
 };
 
 SystemCalls current_calls = kRealCalls;
 
 }  // namespace
 
-SystemCalls& calls() { return current_calls; }
+SystemCalls& calls() {
+  return current_calls;
+}
 
-const SystemCalls& real_calls() { return kRealCalls; }
+const SystemCalls& real_calls() {
+  return kRealCalls;
+}
 
 int open_for_reading(const char* path) {
   int fd;

@@ -85,8 +85,7 @@ bool find_profile_value(const char* file, std::string_view section, std::string_
 
 // Key names of the first section of that name, whole; false when the file
 // cannot be read or the section is absent or empty.
-bool list_profile_keys(const char* file, std::string_view section,
-                       std::vector<std::string>& names);
+bool list_profile_keys(const char* file, std::string_view section, std::vector<std::string>& names);
 
 // Names of all section header lines, in file order, whole; false when the
 // file cannot be read.

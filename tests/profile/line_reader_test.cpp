@@ -48,16 +48,18 @@ TEST(LineReader, SplitsLinesAsTheTextFormatSays) {
       {"", {}},
       {"\n", {""}},
       {"a\nb\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},                // last line without a line feed
-      {"a\r\nb\r\n", {"a", "b"}},          // CR before LF belongs to the line end
-      {"a\rb\n", {"a\rb"}},                // a CR elsewhere stays
-      {"a\nb\r", {"a", "b"}},              // a CR that ends the text ends the line
-      {"a\n\r", {"a", ""}},                // ... also when the line is otherwise empty
-      {"a\r\r\n", {"a\r"}},                // only the CR right before the LF goes
-      {"a\nb\x1a" "c\nd\n", {"a", "b"}},   // Ctrl-Z ends the text
-      {"a\n\x1a\n", {"a"}},                // nothing after the Ctrl-Z, no extra line
-      {"a\0b\n"s, {"a\0b"s}},              // NUL is an ordinary byte
-      {"\xEF\xBB\xBF[S]\n", {"[S]"}},      // byte-order mark dropped
+      {"a\nb", {"a", "b"}},        // last line without a line feed
+      {"a\r\nb\r\n", {"a", "b"}},  // CR before LF belongs to the line end
+      {"a\rb\n", {"a\rb"}},        // a CR elsewhere stays
+      {"a\nb\r", {"a", "b"}},      // a CR that ends the text ends the line
+      {"a\n\r", {"a", ""}},        // ... also when the line is otherwise empty
+      {"a\r\r\n", {"a\r"}},        // only the CR right before the LF goes
+      {"a\nb\x1a"
+       "c\nd\n",
+       {"a", "b"}},                            // Ctrl-Z ends the text
+      {"a\n\x1a\n", {"a"}},                    // nothing after the Ctrl-Z, no extra line
+      {"a\0b\n"s, {"a\0b"s}},                  // NUL is an ordinary byte
+      {"\xEF\xBB\xBF[S]\n", {"[S]"}},          // byte-order mark dropped
       {"x\xEF\xBB\xBF\n", {"x\xEF\xBB\xBF"}},  // ... only at the very start
   };
   for (const Case& c : cases) {
