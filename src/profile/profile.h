@@ -70,6 +70,9 @@ std::int16_t read_win_ini_int(const char* section, const char* key, std::int16_t
 // Prints the section's key lines to standard output, each with a line feed.
 std::int16_t print_profile_section(const char* section, const char* file);
 
+// The same dump into output, so that the caller can check and flush it.
+std::int16_t print_profile_section_to(const char* section, const char* file, LineWriter& output);
+
 // All section names, in file order, as a NameList; result is their count.
 // Never writes past size bytes: names that do not fit are cut, and the count
 // is then the number of names stored whole.
