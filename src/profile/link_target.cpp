@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform.h"
@@ -11,9 +12,14 @@ namespace {
 
 constexpr int kMostLinks = 40;
 
-bool is_link(const std::string& path) {
+enum class Kind { link, other, unknown };
+
+Kind kind_of(const std::string& path) {
   struct stat status;
-  return platform::calls().lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  if (platform::calls().lstat(path.c_str(), &status) != 0) {
+    return errno == ENOENT ? Kind::other : Kind::unknown;
+  }
+  return S_ISLNK(status.st_mode) ? Kind::link : Kind::other;
 }
 
 // The contents of the link at path, or false when it cannot be read.
@@ -32,18 +38,20 @@ bool read_link(const std::string& path, std::string& target) {
 
 }  // namespace
 
-std::string follow_links(const char* path) {
+std::optional<std::string> follow_links(const char* path) {
   std::string current = path;
-  for (int hop = 0; hop < kMostLinks && is_link(current); ++hop) {
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    Kind kind = kind_of(current);
+    if (kind == Kind::other) return current;
     std::string target;
-    if (!read_link(current, target) || target.empty()) break;
+    if (kind == Kind::unknown || !read_link(current, target) || target.empty()) break;
     std::size_t slash = current.rfind('/');
     if (target.front() != '/' && slash != std::string::npos) {
       target.insert(0, current, 0, slash + 1);
     }
     current = std::move(target);
   }
-  return current;
+  return std::nullopt;
 }
 
 }  // namespace quillbox

@@ -104,10 +104,11 @@ Attempt try_once(const std::string& target, const ProfilePass& existing, const P
 std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
                                const ProfilePass* missing) {
   if (path == nullptr || *path == '\0') return 0;
-  std::string target = follow_links(path);
+  std::optional<std::string> target = follow_links(path);
+  if (!target) return 0;
   std::int16_t result = 0;
   for (int attempt = 0; attempt < kMostTries; ++attempt) {
-    if (try_once(target, existing, missing, result) == Attempt::done) return result;
+    if (try_once(*target, existing, missing, result) == Attempt::done) return result;
   }
   return 0;
 }
