@@ -19,6 +19,9 @@ constexpr int kMostTries = 64;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Large reads: most of a big profile is copied straight from this block.
+constexpr std::size_t kReadBlock = 1024 * 1024;
+
 // Does path still name the file open on fd?
 bool still_names(const std::string& path, int fd, struct stat& status) {
   struct stat named;
@@ -30,7 +33,7 @@ bool still_names(const std::string& path, int fd, struct stat& status) {
 // Runs the pass from the old contents on `in` to the new file `out`, with the
 // old contents' line ends and byte-order mark; true when all of it is stored.
 bool write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
-  LineReader input(in);
+  LineReader input(in, kReadBlock);
   LineWriter output(out);
   output.use_crlf(input.first_line_ends_with_crlf());
   if (input.had_byte_order_mark()) output.write(kByteOrderMark);
