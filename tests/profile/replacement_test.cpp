@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,15 +93,17 @@ TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
   struct Case {
     const char* what;
     bool (*refused)(const char* path, int flags);
+    bool blocks_creation;
   };
   // The refusals a read-only directory and an unreadable file give (root
   // would pass real permission checks, so the platform seam plays them).
   const Case cases[] = {
-      {"directory read-only", [](const char*, int flags) { return (flags & O_CREAT) != 0; }},
+      {"directory read-only", [](const char*, int flags) { return (flags & O_CREAT) != 0; }, true},
       {"profile unreadable",
        [](const char* path, int flags) {
          return (flags & O_ACCMODE) == O_RDONLY && std::string(path).ends_with("p.ini");
-       }},
+       },
+       false},
   };
   static bool (*refused)(const char*, int) = nullptr;
   for (const Case& c : cases) {
@@ -115,25 +118,61 @@ TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
       return platform::real_calls().open(path, flags, mode);
     };
     EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0) << c.what;
+    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("new.ini").c_str()) == 0,
+              c.blocks_creation)
+        << c.what;
     EXPECT_EQ(clean_up_profile(dir.file("p.ini").c_str()), 0) << c.what;
     platform::calls() = platform::real_calls();
     EXPECT_EQ(dir.read("p.ini"), kOld) << c.what;
-    EXPECT_EQ(dir.entries(), Names{"p.ini"}) << c.what;
+    EXPECT_EQ(dir.entries(), (c.blocks_creation ? Names{"p.ini"} : Names{"new.ini", "p.ini"}))
+        << c.what;
   }
 }
 
-TEST(Replacement, RealPermissionsWhenNotRoot) {
-  if (geteuid() == 0) GTEST_SKIP() << "root passes permission checks";
+// The writes that must all give 0 without the rights to the files.
+bool writes_refused(const TempDir& dir) {
+  return write_profile_string("S", "k", "22", dir.file("locked/p.ini").c_str()) == 0 &&
+         write_profile_string("S", "k", "22", dir.file("locked/new.ini").c_str()) == 0 &&
+         write_profile_string("S", "k", "22", dir.file("open/p.ini").c_str()) == 0 &&
+         clean_up_profile(dir.file("open/p.ini").c_str()) == 0;
+}
+
+// Root passes every permission check, so under root the writes run in a
+// child process that has given up its rights first.
+void expect_writes_refused(const TempDir& dir) {
+  if (geteuid() != 0) {
+    EXPECT_TRUE(writes_refused(dir));
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(dropped && writes_refused(dir) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Replacement, RealPermissionsAreRespected) {
   TempDir dir;
-  dir.write("p.ini", kOld);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(dir.file("p.ini").c_str(), 0200), 0);
-  EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
-  ASSERT_EQ(chmod(dir.file("p.ini").c_str(), 0644), 0);
-  EXPECT_EQ(dir.read("p.ini"), kOld);
-  EXPECT_EQ(dir.entries(), Names{"p.ini"});
+  ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("open").c_str(), 0777), 0);
+  dir.write("locked/p.ini", kOld);
+  dir.write("open/p.ini", kOld);
+  ASSERT_EQ(chmod(dir.file("open/p.ini").c_str(), 0200), 0);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
+  }
+  expect_writes_refused(dir);
+  ASSERT_EQ(chmod(dir.file("locked").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.file("open/p.ini").c_str(), 0644), 0);
+  EXPECT_EQ(dir.read("locked/p.ini"), kOld);
+  EXPECT_EQ(dir.read("open/p.ini"), kOld);
+  EXPECT_EQ(dir.entries(), (Names{"locked", "open"}));
+  EXPECT_FALSE(dir.exists("locked/new.ini"));
 }
 
 // What a write leaves when one call fails: the old bytes with result 0, or

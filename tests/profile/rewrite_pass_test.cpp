@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "line_reader.h"
+#include "line_writer.h"
 #include "pass_harness.h"
 #include "profile.h"
 
@@ -234,6 +237,40 @@ TEST(RewritePass, CarriesLinesWholeAndKeepsLineEnds) {
     for (CopyPath path : {CopyPath::in_blocks, CopyPath::line_by_line}) {
       EXPECT_EQ(run_rewrite(c.old_text, request, path).text, c.new_text) << c.what;
     }
+  }
+}
+
+// The public entry with C texts: absent texts, and modes it does not know.
+TEST(RewritePass, PublicEntryPoint) {
+  struct Call {
+    const char* key;
+    const char* value;
+    std::int16_t mode;
+    const char* new_text;
+    std::int16_t result;
+  };
+  const Call calls[] = {
+      {"k", "22", 0, "[S]\nk=22\n[T]\n", 2},
+      {nullptr, nullptr, 10, "[T]\n", 0},
+      {"k", nullptr, 6, "[S]\n;k=1\n[T]\n", 1},
+      {"k", "v", 11, "", 0},
+      {"k", "v", -1, "", 0},
+  };
+  for (const Call& c : calls) {
+    FILE* in = std::tmpfile();
+    FILE* out = std::tmpfile();
+    std::fputs("[S]\nk=1\n[T]\n", in);
+    std::fflush(in);
+    std::rewind(in);
+    LineReader reader(fileno(in));
+    LineWriter writer(fileno(out));
+    EXPECT_EQ(rewrite_profile(reader, writer, "S", c.key, c.value, c.mode), c.result);
+    ASSERT_TRUE(writer.flush());
+    std::rewind(out);
+    char text[64] = {};
+    EXPECT_EQ(std::string(text, std::fread(text, 1, sizeof text, out)), c.new_text);
+    std::fclose(in);
+    std::fclose(out);
   }
 }
 

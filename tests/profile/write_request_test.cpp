@@ -146,6 +146,20 @@ TEST(WriteRequest, EmptySectionOrFileNameTouchesNothing) {
   EXPECT_EQ(dir.read("p.ini"), "[S]\n=v\n");
 }
 
+TEST(WriteRequest, CallsWithoutTheTextsTheirModeNeedsDoNothing) {
+  TempDir dir;
+  std::string file = dir.file("p.ini");
+  EXPECT_EQ(insert_profile_string("S", "k", nullptr, file.c_str()), 0);
+  EXPECT_EQ(write_profile_pair("S", nullptr, "v", file.c_str()), 0);
+  EXPECT_EQ(comment_profile_key("S", nullptr, file.c_str()), 0);
+  for (int unknown : {-1, 11}) {
+    write_mode = static_cast<std::int16_t>(unknown);
+    EXPECT_EQ(write_profile_string("S", "k", "v", file.c_str()), 0);
+    write_mode = 0;
+  }
+  EXPECT_EQ(dir.entries(), Names{});
+}
+
 TEST(WriteRequest, ModeIsBackToWriteAfterADelete) {
   TempDir dir;
   std::string file = dir.file("p.ini");
