@@ -49,7 +49,9 @@ bool list_profile_sections(const char* file, std::vector<std::string>& names) {
     names.emplace_back(name);
     return true;
   });
-  return !reader.failed();
+  if (!reader.failed()) return true;
+  names.clear();
+  return false;
 }
 
 }  // namespace quillbox
