@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "line_reader.h"
@@ -93,6 +94,7 @@ std::int16_t read_profile_string(const char* section, const char* key, const cha
   if (!profile.is_open()) return fail(buffer, size);
   LineReader reader(profile.fd());
   if (dumping) {
+    std::fflush(stdout);  // what the caller printed through stdio comes first
     LineWriter output(kStandardOutput);
     std::size_t count = dump_section(reader, section, output);
     output.flush();

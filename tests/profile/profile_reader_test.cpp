@@ -222,11 +222,12 @@ TEST(SectionDump, TheFlagTurnsAnyReadIntoADump) {
   char buffer[8] = "#######";
   std::int16_t result = -1;
   std::string out = capture_standard_output([&] {
+    std::fputs("first\n", stdout);  // buffered output comes before the dump
     section_dump_flag = 1;
     result = read_profile_string("A", "x", nullptr, buffer, 8, profile.path());
     section_dump_flag = 0;
   });
-  EXPECT_EQ(out, "x=1\n");
+  EXPECT_EQ(out, "first\nx=1\n");
   EXPECT_EQ(result, 5);
   EXPECT_EQ(buffer[0], '#');
 }
