@@ -14,7 +14,7 @@ namespace {
 // The rest of a key sequence arrives within this time after its first byte.
 constexpr int kSequenceMilliseconds = 50;
 
-constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr std::array<int, 5> kEndingSignals = {SIGHUP, SIGINT, SIGPIPE, SIGQUIT, SIGTERM};
 
 // Settings to restore from a signal handler, which can reach nothing else.
 int saved_fd = -1;
@@ -33,6 +33,10 @@ void catch_ending_signals() {
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], &action, &saved_actions[i]);
+    // A signal that the caller chose to ignore stays ignored.
+    if (saved_actions[i].sa_handler == SIG_IGN) {
+      sigaction(kEndingSignals[i], &saved_actions[i], nullptr);
+    }
   }
 }
 

@@ -31,6 +31,7 @@ class PagerOnTerminal {
     if (pipe(err) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      std::signal(SIGPIPE, SIG_DFL);
       setsid();
       dup2(terminal_, 0);
       dup2(err[1], 2);
@@ -93,6 +94,12 @@ class PagerOnTerminal {
   }
 
   void send_signal(int signal_number) { kill(pid_, signal_number); }
+
+  // Stops reading standard error, as a pager that was quit would.
+  void close_error_output() {
+    close(err_);
+    err_ = -1;
+  }
 
   // The terminal has the settings it had before the program started.
   void expect_restored() const {
@@ -162,6 +169,16 @@ TEST(HelpOnTerminal, TerminalIsRestoredWhenASignalEndsTheProgram) {
   ASSERT_EQ(pager.wait_for(page(1).size()), page(1));
   pager.send_signal(SIGTERM);
   EXPECT_EQ(pager.wait_for_end(), 128 + SIGTERM);
+  pager.expect_restored();
+}
+
+TEST(HelpOnTerminal, TerminalIsRestoredWhenTheHelpCannotBeWritten) {
+  PagerOnTerminal pager;
+  if (!pager.started()) GTEST_SKIP() << "no pseudo-terminal available";
+  ASSERT_EQ(pager.wait_for(page(1).size()), page(1));
+  pager.close_error_output();
+  pager.press("2");
+  EXPECT_EQ(pager.wait_for_end(), 128 + SIGPIPE);
   pager.expect_restored();
 }
 
