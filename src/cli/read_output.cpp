@@ -37,8 +37,6 @@ bool list_first_key(const char* file, const char* section, std::string& text) {
 // The text that read prints and whether it is a found value.
 bool look_up(const char* file, const char* section, const char* key, std::string& text) {
   if (key[0] == '\0') return list_first_key(file, section, text);
-  // An empty section name selects no section, as in the buffer reader.
-  if (section[0] == '\0') return false;
   return find_profile_value(file, section, key, text);
 }
 
