@@ -138,7 +138,7 @@ def time_commands(commands, scratch, log):
         return [entry["median"] for entry in json.load(text)["results"]]
 
 
-def measure(workload, settings, scratch, log):
+def measure(workload, settings, scratch):
     say(f"-- {workload.name}")
     good = []
     for command in workload.commands:
@@ -154,7 +154,7 @@ def measure(workload, settings, scratch, log):
             paces.append(command.pace)
     for pace in paces:
         batch = [c for c in good if c.pace == pace]
-        for command, median in zip(batch, time_commands(batch, scratch, log)):
+        for command, median in zip(batch, time_commands(batch, scratch, settings.log)):
             workload.results[command.label].median = median
     for command in good:
         workload.results[command.label].peak_kib = peak_memory(command, settings.memory_runs,
@@ -441,6 +441,18 @@ def merge_workload(folder, sections, name, tools, settings, pace):
     return merge
 
 
+def merge_workloads(tmpfs, tools, settings):
+    merge = merge_workload(os.path.join(tmpfs, "merge"), 40, "merge 2,000 keys", tools, settings,
+                           settings.merge)
+    merge_10x = merge_workload(os.path.join(tmpfs, "merge-10x"), 400, "merge 20,000 keys", tools,
+                               settings, settings.merge_large)
+    add_target(merge, "quillbox merge", ratio_at_most(5, "cat"))
+    add_target(merge_10x, "quillbox merge", grows_at_most(10, merge))
+    for workload in (merge, merge_10x):
+        measure(workload, settings, tmpfs)
+    return [merge, merge_10x]
+
+
 # ---------------------------------------------------------------------------
 
 
@@ -465,6 +477,7 @@ class Settings:
     memory_runs: int
     large_sections: int
     large_bytes: int = 0
+    log: object = None  # where hyperfine's own report goes
 
 
 def settings_for(quick):
@@ -487,6 +500,8 @@ def main():
     parser.add_argument("--safe-copy", required=True, help="the copy+fsync+rename floor")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
+    parser.add_argument("--only", choices=["small", "large", "merge"], action="append",
+                        help="run only these workloads (repeatable)")
     options = parser.parse_args()
 
     settings = settings_for(options.quick)
@@ -515,30 +530,29 @@ def main():
         notes.append("crudini is not installed: no crudini figures.")
     try:
         with open(os.path.join(disk, "hyperfine.log"), "w", encoding="utf-8") as log:
+            settings.log = log
             workloads = []
-            workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools, settings)
-            workloads += small_workloads(os.path.join(disk, "small"), "disk", tools, settings)
-            for workload in workloads:
-                measure(workload, settings, tmpfs, log)
-            say("-- large profile")
-            large = large_workloads(os.path.join(tmpfs, "large"), tools, settings)
-            for workload in large:
-                measure(workload, settings, tmpfs, log)
-            workloads += large
-            merge = merge_workload(os.path.join(tmpfs, "merge"), 40, "merge 2,000 keys", tools,
-                                   settings, settings.merge)
-            merge_10x = merge_workload(os.path.join(tmpfs, "merge-10x"), 400, "merge 20,000 keys",
-                                       tools, settings, settings.merge_large)
-            add_target(merge, "quillbox merge", ratio_at_most(5, "cat"))
-            add_target(merge_10x, "quillbox merge", grows_at_most(10, merge))
-            for workload in (merge, merge_10x):
-                measure(workload, settings, tmpfs, log)
-            workloads += [merge, merge_10x]
+            chosen = options.only or ["small", "large", "merge"]
+            if "small" in chosen:
+                workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools,
+                                             settings)
+                workloads += small_workloads(os.path.join(disk, "small"), "disk", tools, settings)
+                for workload in workloads:
+                    measure(workload, settings, tmpfs)
+            if "large" in chosen:
+                say("-- large profile")
+                large = large_workloads(os.path.join(tmpfs, "large"), tools, settings)
+                for workload in large:
+                    measure(workload, settings, tmpfs)
+                workloads += large
+            if "merge" in chosen:
+                workloads += merge_workloads(tmpfs, tools, settings)
     finally:
         if not options.keep:
             shutil.rmtree(tmpfs, ignore_errors=True)
-    notes.insert(1, f"Large profile: {settings.large_sections} sections x {wl.KEYS_PER_SECTION} "
-                 f"keys, {settings.large_bytes / 1e6:.1f} MB.")
+    if settings.large_bytes:
+        notes.insert(1, f"Large profile: {settings.large_sections} sections x {wl.KEYS_PER_SECTION} "
+                     f"keys, {settings.large_bytes / 1e6:.1f} MB.")
     print()
     print(f"Quillbox benchmark{' (--quick)' if options.quick else ''}")
     print()
