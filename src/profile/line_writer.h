@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +45,7 @@ class LineWriter {
 
  private:
   int fd_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // allocated, not zeroed, at the first write
   std::size_t used_ = 0;
   std::size_t size_ = 0;
   bool crlf_ = false;
