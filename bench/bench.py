@@ -86,36 +86,41 @@ def files_equal(first, second):
     return subprocess.run(["cmp", "-s", first, second]).returncode == 0
 
 
-def check(command):
+def run_measured(command, scratch, **kwargs):
+    """Runs the command once under GNU time; the run and its peak memory (KiB)."""
+    report = os.path.join(scratch, "time.out")
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *argv_of(command)],
+                          stdin=subprocess.DEVNULL, **kwargs)
+    with open(report, encoding="ascii") as text:
+        return done, int(text.read().split()[-1])
+
+
+def check(command, scratch):
     """Runs the command once, as it will be timed; None when its result is
-    right, else what is wrong."""
+    right, else what is wrong; and the run's peak memory."""
     run_shell(command.prepare)
-    done = subprocess.run(argv_of(command), capture_output=True, stdin=subprocess.DEVNULL)
+    done, peak = run_measured(command, scratch, capture_output=True)
     if done.returncode != command.status:
-        return f"exit status {done.returncode}, not {command.status}"
+        return f"exit status {done.returncode}, not {command.status}", peak
     if command.stdout is not None and done.stdout != command.stdout.encode():
-        return f"printed {done.stdout[:60]!r}"
+        return f"printed {done.stdout[:60]!r}", peak
     for written, expected in command.same_files:
         if not files_equal(written, expected):
-            return f"{os.path.basename(written)} is not as expected"
+            return f"{os.path.basename(written)} is not as expected", peak
     for line, expected in command.verify:
         got = subprocess.run(line, shell=True, capture_output=True).stdout.decode()
         if got != expected:
-            return f"{line!r} printed {got[:60]!r}"
-    return None
+            return f"{line!r} printed {got[:60]!r}", peak
+    return None, peak
 
 
 def peak_memory(command, repeats, scratch):
-    """Largest maximum resident set size (KiB) over a few prepared runs."""
+    """Largest peak memory (KiB) over a few more prepared runs."""
     peak = 0
-    report = os.path.join(scratch, "time.out")
     for _ in range(repeats):
         run_shell(command.prepare)
-        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *argv_of(command)],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       stdin=subprocess.DEVNULL)
-        with open(report, encoding="ascii") as text:
-            peak = max(peak, int(text.read().split()[-1]))
+        peak = max(peak, run_measured(command, scratch, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)[1])
     return peak
 
 
@@ -142,7 +147,8 @@ def measure(workload, settings, scratch):
     say(f"-- {workload.name}")
     good = []
     for command in workload.commands:
-        result = Result(command, error=check(command))
+        error, peak = check(command, scratch)
+        result = Result(command, peak_kib=peak, error=error)
         workload.results[command.label] = result
         if result.error is None:
             good.append(command)
@@ -157,8 +163,9 @@ def measure(workload, settings, scratch):
         for command, median in zip(batch, time_commands(batch, scratch, settings.log)):
             workload.results[command.label].median = median
     for command in good:
-        workload.results[command.label].peak_kib = peak_memory(command, settings.memory_runs,
-                                                               scratch)
+        repeats = 0 if command.pace == settings.slowest_peer else settings.memory_runs - 1
+        result = workload.results[command.label]
+        result.peak_kib = max(result.peak_kib, peak_memory(command, repeats, scratch))
 
 
 # ---------------------------------------------------------------------------
@@ -485,7 +492,7 @@ def settings_for(quick):
         return Settings(True, Pace(5, 20), Pace(1, 5), Pace(2, 10), Pace(1, 5), Pace(1, 5),
                         Pace(0, 2), Pace(0, 1), 1, wl.LARGE_SECTIONS)
     return Settings(False, Pace(20, 100), Pace(3, 20), Pace(5, 30), Pace(2, 10), Pace(2, 10),
-                    Pace(1, 5), Pace(0, 2), 3, wl.LARGE_SECTIONS)
+                    Pace(1, 5), Pace(0, 1), 3, wl.LARGE_SECTIONS)
 
 
 def file_system(path):
@@ -519,8 +526,9 @@ def main():
         "Medians of hyperfine runs after warm-up runs; written files are restored before "
         "each run, outside the timed part.",
         "x floor: median / median of the workload's floor, measured in this run. Peak memory: "
-        f"largest maximum resident set size (/usr/bin/time -f %M) over {settings.memory_runs} "
-        "separate run(s).",
+        "largest maximum resident set size (/usr/bin/time -f %M) of the checking run and "
+        f"{settings.memory_runs - 1} more untimed run(s) (none more for crudini on the large "
+        "file).",
     ]
     if options.quick:
         notes.append("--quick: fewer runs; crudini skipped on the ~100 MB file (minutes per run).")
