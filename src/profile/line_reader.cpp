@@ -21,12 +21,12 @@ LineReader::LineReader(int fd, std::size_t block_size)
 bool LineReader::fill() {
   begin_ = end_ = 0;
   if (at_end_) return false;
-  if (!block_) block_ = std::make_unique_for_overwrite<char[]>(block_size_ + kPageSize);
+  if (block_.empty()) block_.resize(block_size_ + kPageSize);
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
-      (kPageSize - reinterpret_cast<std::uintptr_t>(block_.get()) % kPageSize) % kPageSize;
-  ssize_t got = platform::read_some(fd_, block_.get() + base, block_size_);
+      (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
+  ssize_t got = platform::read_some(fd_, block_.data() + base, block_size_);
   if (got <= 0) {
     failed_ = got < 0;
     at_end_ = true;
@@ -34,8 +34,8 @@ bool LineReader::fill() {
   }
   begin_ = base;
   end_ = base + static_cast<std::size_t>(got);
-  if (const void* stop = std::memchr(block_.get() + begin_, kEndOfText, end_ - begin_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.get());
+  if (const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_)) {
+    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
     at_end_ = true;
   }
   if (!started_) start_text();
@@ -44,7 +44,7 @@ bool LineReader::fill() {
 
 void LineReader::start_text() {
   started_ = true;
-  if (end_ - begin_ >= 3 && std::memcmp(block_.get() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+  if (end_ - begin_ >= 3 && std::memcmp(block_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
     byte_order_mark_ = true;
     begin_ += 3;
   }
@@ -62,7 +62,7 @@ bool LineReader::take_line(std::string_view& line) {
       first_line_seen_ = true;
       return true;
     }
-    const char* start = block_.get() + begin_;
+    const char* start = block_.data() + begin_;
     const void* feed = std::memchr(start, '\n', end_ - begin_);
     if (feed == nullptr) {
       long_line_.append(start, end_ - begin_);
@@ -103,7 +103,7 @@ void LineReader::look_ahead() {
 
 std::string_view LineReader::buffered_lines() const {
   if (pending_ || begin_ == end_) return {};
-  std::string_view rest(block_.get() + begin_, end_ - begin_);
+  std::string_view rest(block_.data() + begin_, end_ - begin_);
   std::size_t last_feed = rest.rfind('\n');
   if (last_feed == std::string_view::npos) return {};
   return rest.substr(0, last_feed + 1);

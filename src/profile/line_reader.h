@@ -9,10 +9,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "uninitialized_allocator.h"
 
 namespace quillbox {
 
@@ -63,10 +64,11 @@ class LineReader {
 
   int fd_;
   std::size_t block_size_;
-  std::unique_ptr<char[]> block_;  // allocated, not zeroed, at the first read
-  std::size_t begin_ = 0;          // first unread byte in block_
-  std::size_t end_ = 0;            // one past the last valid byte in block_
-  std::string long_line_;          // a line that spans blocks, assembled here
+  // Not zeroed when sized: a large buffer costs only the pages a read fills.
+  std::vector<char, UninitializedAllocator<char>> block_;
+  std::size_t begin_ = 0;  // first unread byte in block_
+  std::size_t end_ = 0;    // one past the last valid byte in block_
+  std::string long_line_;  // a line that spans blocks, assembled here
   bool started_ = false;
   bool at_end_ = false;  // no more bytes will come from fd_
   bool failed_ = false;

@@ -18,16 +18,16 @@ LineWriter::~LineWriter() = default;
 void LineWriter::write(std::string_view bytes) {
   size_ += bytes.size();
   if (fd_ < 0 || failed_ || bytes.empty()) return;
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
   // Big pieces go straight to the file rather than through the buffer.
-  if (used_ + bytes.size() > kBufferSize || bytes.size() >= kBufferSize / 2) {
+  if (used_ + bytes.size() > buffer_.size() || bytes.size() >= buffer_.size() / 2) {
     if (!flush()) return;
-    if (bytes.size() >= kBufferSize / 2) {
+    if (bytes.size() >= buffer_.size() / 2) {
       failed_ = !platform::write_all(fd_, bytes.data(), bytes.size());
       return;
     }
   }
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -37,7 +37,7 @@ void LineWriter::end_line() {
 
 bool LineWriter::flush() {
   if (fd_ < 0 || failed_) return !failed_;
-  if (used_ > 0 && !platform::write_all(fd_, buffer_.get(), used_)) failed_ = true;
+  if (used_ > 0 && !platform::write_all(fd_, buffer_.data(), used_)) failed_ = true;
   used_ = 0;
   return !failed_;
 }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "uninitialized_allocator.h"
 
 namespace quillbox {
 
@@ -45,7 +46,8 @@ class LineWriter {
 
  private:
   int fd_;
-  std::unique_ptr<char[]> buffer_;  // allocated, not zeroed, at the first write
+  // Not zeroed when sized: a large buffer costs only the pages that are written.
+  std::vector<char, UninitializedAllocator<char>> buffer_;
   std::size_t used_ = 0;
   std::size_t size_ = 0;
   bool crlf_ = false;
