@@ -205,6 +205,7 @@ def ratio_to_floor(workload, label):
 def print_table(workloads, notes):
     header = ("workload", "command", "median", "x floor", "peak memory", "target", "met")
     rows = []
+    met_count = total = 0
     for workload in workloads:
         first = True
         for command in workload.commands:
@@ -216,6 +217,8 @@ def print_table(workloads, notes):
             else:
                 verdicts = [t.holds(workload) for t in targets]
                 met = "; ".join(v for v in verdicts)
+                met_count += sum(v.startswith("yes") for v in verdicts)
+            total += len(targets)
             label = command.label + (" (floor)" if command.role == "floor" else "")
             label += " (peer)" if command.role == "peer" else ""
             rows.append((workload.name if first else "", label, format_time(result.median),
@@ -228,6 +231,8 @@ def print_table(workloads, notes):
     print(line(tuple("-" * w for w in widths)))
     for row in rows:
         print(line(row))
+    print()
+    print(f"Targets met: {met_count} of {total}.")
     for note in notes:
         print(note)
 
@@ -489,7 +494,7 @@ class Settings:
 
 def settings_for(quick):
     if quick:
-        return Settings(True, Pace(5, 20), Pace(1, 5), Pace(2, 10), Pace(1, 5), Pace(1, 5),
+        return Settings(True, Pace(5, 50), Pace(1, 5), Pace(2, 10), Pace(1, 5), Pace(1, 5),
                         Pace(0, 2), Pace(0, 1), 1, wl.LARGE_SECTIONS)
     return Settings(False, Pace(20, 100), Pace(3, 20), Pace(5, 30), Pace(2, 10), Pace(2, 10),
                     Pace(1, 5), Pace(0, 1), 3, wl.LARGE_SECTIONS)
@@ -520,7 +525,6 @@ def main():
     os.environ["GIT_CONFIG_NOSYSTEM"] = "1"
     os.environ["GIT_CONFIG_GLOBAL"] = "/dev/null"
     notes = [
-        "",
         f"tmpfs folder: {tmpfs} ({file_system(tmpfs)}); disk folder: {disk} "
         f"({file_system(disk)}). Large files and merges run in the tmpfs folder.",
         "Medians of hyperfine runs after warm-up runs; written files are restored before "
