@@ -49,9 +49,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillbox)
 set(CPACK_PACKAGE_VENDOR Quillbox)
 set(CPACK_PACKAGE_CONTACT "Quillbox developers <dev@quillbox.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "read and edit INI files from shell scripts")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quillbox reads and edits INI files (profiles) from batch files and shell scripts. One run carries out one command; the exit status tells the script what happened.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -62,9 +59,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME quillbox)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquillbox-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_CLI_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n ${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_COMPONENT_DEV_DESCRIPTION
-    "Quillbox profile engine, static library and header\n The C++ library that the quillbox program is built on: read and safely rewrite INI files. Use it with find_package(Quillbox) or pkg-config quillbox.")
+# The first line of a description is the package's summary.
+set(CPACK_DEBIAN_CLI_DESCRIPTION "read and edit INI files from shell scripts
+Quillbox reads and edits INI files (profiles) from batch files and shell \
+scripts. One run carries out one command; the exit status tells the script \
+what happened.")
+set(CPACK_DEBIAN_DEV_DESCRIPTION "Quillbox profile engine: static library and header
+The C++ library that the quillbox program is built on: it reads INI files and \
+rewrites them safely. Use it with find_package(Quillbox) or pkg-config quillbox.")
 include(CPack)
 
 # The man page and the completion are checked with the other tests.
