@@ -3,7 +3,8 @@
 # profile holds for the section and key operands.
 
 # Prints the operand kinds of a command word, in order, or fails for a word
-# that is no command. The word is looked up as quillbox does: leading '-' and
+# that is no command. An "element" is one that the list holds already (to
+# remove or replace); a "value" is free text. The word is looked up as quillbox does: leading '-' and
 # '/' ignored, one character compared with the aliases exactly, a longer word
 # with the names without regard to the case of A to Z.
 _quillbox_operand_kinds() {
@@ -23,7 +24,8 @@ _quillbox_operand_kinds() {
     read | write_comment | delete | remove) echo "file section key" ;;
     write | write_quoted | write_blind | insert | prepend | append | write_pair | delete_pair | comment_pair)
       echo "file section key value" ;;
-    add_to_list | remove_from_list) echo "file section key element" ;;
+    add_to_list) echo "file section key value" ;;
+    remove_from_list) echo "file section key element" ;;
     replace_in_list) echo "file section key element data" ;;
     delete_section | read_section) echo "file section" ;;
     clean_up) echo "file" ;;
@@ -54,15 +56,18 @@ _quillbox_dequote() {
 
 # Prints, one a line, the names in a profile that begin with a prefix (A to Z
 # without regard to case), each once: mode "sections" gives the section
-# names, mode "keys" the key names of the first section of the given name.
+# names, mode "keys" the key names of the first section of the given name,
+# mode "elements" the list elements of the first key line of the key there.
 # Lines are read as quillbox reads them (LF or CR LF, a byte-order mark,
 # Ctrl-Z ends the text).
+# Usage: _quillbox_profile_names MODE FILE SECTION KEY PREFIX
 _quillbox_profile_names() {
-  local mode=$1 file=$2 section=$3
+  local mode=$1 file=$2
   [[ -f $file && -r $file ]] || return 0
-  QUILLBOX_MODE=$mode QUILLBOX_SECTION=$section QUILLBOX_PREFIX=$4 LC_ALL=C awk '
+  QUILLBOX_MODE=$mode QUILLBOX_SECTION=$3 QUILLBOX_KEY=$4 QUILLBOX_PREFIX=$5 LC_ALL=C awk '
     BEGIN { mode = ENVIRON["QUILLBOX_MODE"]; want = tolower(ENVIRON["QUILLBOX_SECTION"])
-            prefix = tolower(ENVIRON["QUILLBOX_PREFIX"]); inside = 0 }
+            key = tolower(ENVIRON["QUILLBOX_KEY"]); prefix = tolower(ENVIRON["QUILLBOX_PREFIX"])
+            inside = 0 }
     function offer(name) {
       if (tolower(substr(name, 1, length(prefix))) != prefix || (tolower(name) in seen)) return
       seen[tolower(name)] = 1
@@ -82,10 +87,17 @@ _quillbox_profile_names() {
         if (mode == "sections") offer(name)
         else if (inside) exit
         else if (tolower(name) == want) inside = 1
-      } else if (mode == "keys" && inside && first != ";" && index(line, "=")) {
+      } else if (mode != "sections" && inside && first != ";" && index(line, "=")) {
         name = substr(line, 1, index(line, "=") - 1)
         sub(/^[ \t\n\v\f\r]+/, "", name)
-        offer(name)
+        if (mode == "keys") offer(name)
+        else if (tolower(name) == key) {
+          value = substr(line, index(line, "=") + 1)
+          sub(/^[ \t\n\v\f\r]+/, "", value)
+          count = split(value, element, ",")
+          for (i = 1; i <= count; i++) if (element[i] != "") offer(element[i])
+          exit
+        }
       }
       if (last) exit
     }' "$file" 2>/dev/null
@@ -167,11 +179,16 @@ _quillbox() {
     file) _quillbox_files ;;
     section)
       _quillbox_reply_names "$cur" _quillbox_profile_names sections \
-        "$(_quillbox_dequote "${words[2]}")" ""
+        "$(_quillbox_dequote "${words[2]}")" "" ""
       ;;
     key)
       _quillbox_reply_names "$cur" _quillbox_profile_names keys \
-        "$(_quillbox_dequote "${words[2]}")" "$(_quillbox_dequote "${words[3]}")"
+        "$(_quillbox_dequote "${words[2]}")" "$(_quillbox_dequote "${words[3]}")" ""
+      ;;
+    element)
+      _quillbox_reply_names "$cur" _quillbox_profile_names elements \
+        "$(_quillbox_dequote "${words[2]}")" "$(_quillbox_dequote "${words[3]}")" \
+        "$(_quillbox_dequote "${words[4]}")"
       ;;
   esac
   return 0

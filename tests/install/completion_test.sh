@@ -75,6 +75,11 @@ expect "Width|Height\\ " quillbox read app.ini WINDOW ""
 expect "Height\\ " quillbox write app.ini Window h
 expect "key" quillbox write_comment cut.ini Only ""
 expect "" quillbox read app.ini Nowhere ""
+# List elements to remove or replace: those the value holds; none to add.
+expect "core|net" quillbox remove_from_list app.ini Paths Plugins ""
+expect "net" quillbox replace_in_list app.ini paths PLUGINS N
+expect "" quillbox add_to_list app.ini Paths Plugins ""
+expect "" quillbox replace_in_list app.ini Paths Plugins net ""
 # Nothing after the last operand, nothing for values, nothing after @file.
 expect "" quillbox write app.ini Window Width ""
 expect "" quillbox read_section app.ini Window ""
