@@ -75,5 +75,5 @@ if(QUILLBOX_BUILD_TESTS)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/man_page_test.sh ${PROJECT_SOURCE_DIR})
   add_test(NAME install.completion
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/completion_test.sh
-                   ${PROJECT_SOURCE_DIR}/completion/quillbox.bash)
+                   ${PROJECT_SOURCE_DIR}/completion/quillbox.bash ${PROJECT_SOURCE_DIR})
 endif()

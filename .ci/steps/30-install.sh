@@ -72,7 +72,7 @@ bash tests/install/man_page_test.sh "$source_dir"
 cmp -s doc/quillbox.1 "$stage/share/man/man1/quillbox.1" || fail "the installed man page differs"
 [ "$(MANPATH=$stage/share/man man -w quillbox)" = "$stage/share/man/man1/quillbox.1" ] ||
   fail "man does not find the installed page"
-bash tests/install/completion_test.sh "$stage/share/bash-completion/completions/quillbox"
+bash tests/install/completion_test.sh "$stage/share/bash-completion/completions/quillbox" "$source_dir"
 # bash-completion loads the installed file on demand, by the command's name.
 XDG_DATA_DIRS=$stage/share bash -c '
   source /usr/share/bash-completion/bash_completion

@@ -1,30 +1,15 @@
 #!/usr/bin/env bash
-# Prints the program's command table, one row a line: name, alias ("-" when
-# the command has none) and the least number of operands.
+# Prints the program's command table, read from its source, one row a line:
+# name, alias ("-" when the command has none) and the least number of
+# operands.
 # Usage: command_table.sh SOURCE_DIR
 set -euo pipefail
-cat <<'ROWS'
-read r 3
-write w 4
-write_quoted q 4
-write_blind b 4
-write_comment c 3
-delete d 3
-remove - 3
-insert i 4
-prepend p 4
-append a 4
-delete_section - 2
-read_section - 2
-write_pair - 4
-delete_pair - 4
-comment_pair - 4
-clean_up - 1
-merge m 2
-add_to_list - 4
-remove_from_list - 4
-replace_in_list - 5
-help ? 0
-help h 0
-version v 0
-ROWS
+rows=$(sed -n "s/^ *{CommandCode::[a-z_]*, '\(.\)', \"\([a-z_]*\)\", \([0-9]*\)},.*/\2 \1 \3/p" \
+  "$1/src/cli/command_table.h" | sed 's/^\([a-z_]*\)   /\1 - /')
+count=$(grep -c . <<<"$rows" || true)
+declared=$(sed -n 's/.*std::array<CommandEntry, \([0-9]*\)> kCommandTable.*/\1/p' "$1/src/cli/command_table.h")
+if [ -z "$declared" ] || [ "$count" != "$declared" ]; then
+  echo "command_table.sh: read $count rows of src/cli/command_table.h, the table has ${declared:-?}" >&2
+  exit 1
+fi
+printf '%s\n' "$rows"

@@ -2,16 +2,32 @@
 # Tests the bash completion: sources it, sets COMP_WORDS and COMP_CWORD (and
 # COMP_LINE and COMP_POINT), calls the completion function and compares
 # COMPREPLY; once in a plain bash and once with the bash-completion library.
-# Usage: completion_test.sh COMPLETION_FILE [LIBRARY_TO_SOURCE_FIRST]
+# First it checks that the completion knows every row of the program's
+# command table, with the same number of operands.
+# Usage: completion_test.sh COMPLETION_FILE SOURCE_DIR
 set -uo pipefail
 completion=$(realpath "$1")
-library=${2-}
+library=${3-}
 if [ -z "$library" ]; then
   status=0
-  bash "$0" "$completion" none || status=1
+  table=$(bash "$2/tests/install/command_table.sh" "$2") || exit 1
+  bash -c '
+    source "$1"
+    status=0
+    while read -r name alias minimum; do
+      for word in "$name" "$alias"; do
+        [ "$word" = "-" ] && continue
+        kinds=($(_quillbox_operand_kinds "$word")) || kinds=(unknown)
+        [[ " ${_quillbox_commands[*]} " == *" $word "* ]] && [ "${#kinds[@]}" = "$minimum" ] && continue
+        echo "completion: does not know $word with $minimum operands" >&2
+        status=1
+      done
+    done <<<"$2"
+    exit $status' table-check "$completion" "$table" || status=1
+  bash "$0" "$completion" "$2" none || status=1
   bash_completion=/usr/share/bash-completion/bash_completion
   if [ -r "$bash_completion" ]; then
-    bash "$0" "$completion" "$bash_completion" || status=1
+    bash "$0" "$completion" "$2" "$bash_completion" || status=1
   else
     echo "completion: $bash_completion is missing" >&2
     status=1
