@@ -58,7 +58,7 @@ run_examples() {
 
 # check_demo PROFILE OUTPUT: what profile_demo printed and left behind.
 check_demo() {
-  grep -qx 'Window/Width is now "1600"' "$2" || fail "profile_demo printed: $(cat "$2")"
+  grep -qx 'Window/Width = 1600' "$2" || fail "profile_demo printed: $(cat "$2")"
   grep -qx '  Width = 800' "$2" || fail "profile_demo did not list the profile: $(cat "$2")"
   grep -qx 'Width=1600' "$1" || fail "profile_demo left: $(cat "$1")"
   grep -qx 'Plugins=core,net,ui,demo' "$1" || fail "profile_demo left: $(cat "$1")"

@@ -30,7 +30,7 @@ bool print_profile(const char* file) {
 bool holds(const char* file, const char* section, const char* key, const std::string& expected) {
   std::string value;
   quillbox::find_profile_value(file, section, key, value);
-  std::printf("%s/%s is now \"%s\"\n", section, key, value.c_str());
+  std::printf("%s/%s = %s\n", section, key, value.c_str());
   return value == expected;
 }
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   char plugins[256];
   quillbox::read_profile_string("Paths", "Plugins", "", plugins,
                                 static_cast<std::int16_t>(sizeof plugins), file);
-  std::printf("Paths/Plugins is now \"%s\"\n", plugins);
+  std::printf("Paths/Plugins = %s\n", plugins);
   if (!ok) std::fprintf(stderr, "profile_demo: a write did not land\n");
   return ok ? 0 : 1;
 }
