@@ -125,8 +125,7 @@ _quillbox_files() {
     _filedir
   else
     compopt -o filenames 2>/dev/null
-    local IFS=$'\n'
-    COMPREPLY=($(compgen -f -- "$(_quillbox_dequote "$cur")"))
+    mapfile -t COMPREPLY < <(compgen -f -- "$(_quillbox_dequote "$cur")")
   fi
 }
 
