@@ -1,0 +1,70 @@
+#include "merge_source.h"
+
+#include "line_reader.h"
+#include "line_syntax.h"
+#include "merge_names.h"
+#include "platform.h"
+
+namespace quillbox::cli {
+namespace {
+
+constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
+
+// Collects the lines of one file into a SourceProfile.
+class SourceScan {
+ public:
+  explicit SourceScan(SourceProfile& profile) : profile_(profile) {}
+
+  void take(std::string_view line) {
+    switch (classify_line(line)) {
+      case LineClass::section_header:
+        take_header(section_name_of(line));
+        break;
+      case LineClass::key:
+        if (current_ != kNoSection) take_key(line);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  // Only the first header of a name opens a section whose keys are read.
+  void take_header(std::string_view name) {
+    auto [entry, first] = by_name_.try_emplace(std::string(name), profile_.keys.size());
+    profile_.headers.emplace_back(name);
+    profile_.header_keys.push_back(entry->second);
+    current_ = kNoSection;
+    if (!first) return;
+    current_ = profile_.keys.size();
+    profile_.keys.emplace_back();
+    first_values_.clear();
+  }
+
+  // A key that stands twice keeps the value of its first line.
+  void take_key(std::string_view line) {
+    std::string_view name = key_name_of(line);
+    auto value = first_values_.try_emplace(std::string(name), value_of(line)).first;
+    profile_.keys[current_].push_back({std::string(name), value->second});
+  }
+
+  SourceProfile& profile_;
+  FoldedMap<std::size_t> by_name_;
+  FoldedMap<std::string> first_values_;
+  std::size_t current_ = kNoSection;
+};
+
+}  // namespace
+
+bool read_merge_source(const char* file, SourceProfile& profile) {
+  int fd = platform::open_for_reading(file);
+  if (fd < 0) return false;
+  LineReader reader(fd);
+  SourceScan scan(profile);
+  std::string_view line;
+  while (reader.next(line)) scan.take(line);
+  platform::calls().close(fd);
+  return !reader.failed();
+}
+
+}  // namespace quillbox::cli
