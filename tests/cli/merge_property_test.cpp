@@ -17,9 +17,9 @@ using test::TempDir;
 
 // Lines that stress where a write puts its key line and what it moves.
 const char* const kTargetLines[] = {
-    "k1=1",   "K1=2", "  k2 = x", "k2=3", "k3=",   "k1 =4",      "\tk4=five  ", "",
-    "",       "   ",  "\t",       "; c",  ";k1=9", "  more",     "text",        "  ;c=1",
-    "  [x=1", "=5",   "k5=a=b",   "k6=t", "\x0c",  "k\xC3\xA9=1"};
+    "k1=1",   "K1=2", "  k2 = x", "k2=3", "k3=",   "k1 =4",       "\tk4=five  ", "",
+    "",       "   ",  "\t",       "; c",  ";k1=9", "  more",      "text",        "  ;c=1",
+    "  [x=1", "=5",   "k5=a=b",   "k6=t", "\x0c",  "k\xC3\xA9=1", "\r\x0b"};
 const char* const kSourceLines[] = {
     "k1=s1", "K1=s2", "k2 =s3", "k6=s4", "k3=",    "k7=   ", "=5",          "  [x=1",     "  ;c=7",
     "; c",   "",      "k1=dup", "x",     "k5=a=b", "K6=s5",  "  k8 =  s6 ", "k\xC3\x89=2"};
