@@ -1,4 +1,4 @@
-// TEMPORARY: placeholders for the write, clean-up and list operations, which
+// TEMPORARY: placeholders for the write and clean-up operations, which
 // are built on other branches. They do nothing and report "nothing done" so
 // that the program links until the real engine code replaces this file.
 // Delete this file when the real definitions land.
@@ -43,19 +43,6 @@ std::int16_t comment_profile_pair(const char*, const char*, const char*, const c
 }
 
 std::int16_t clean_up_profile(const char*) {
-  return 0;
-}
-
-std::int16_t add_to_profile_list(const char*, const char*, const char*, const char*, const char*) {
-  return 0;
-}
-
-std::int16_t remove_from_profile_list(const char*, const char*, const char*, const char*) {
-  return 0;
-}
-
-std::int16_t replace_in_profile_list(const char*, const char*, const char*, const char*,
-                                     const char*) {
   return 0;
 }
 
