@@ -3,7 +3,7 @@
 #include "line_reader.h"
 #include "line_syntax.h"
 #include "merge_names.h"
-#include "platform.h"
+#include "section_scan.h"
 
 namespace quillbox::cli {
 namespace {
@@ -57,13 +57,12 @@ class SourceScan {
 }  // namespace
 
 bool read_merge_source(const char* file, SourceProfile& profile) {
-  int fd = platform::open_for_reading(file);
-  if (fd < 0) return false;
-  LineReader reader(fd);
+  ProfileFile source(file);
+  if (!source.is_open()) return false;
+  LineReader reader(source.fd());
   SourceScan scan(profile);
   std::string_view line;
   while (reader.next(line)) scan.take(line);
-  platform::calls().close(fd);
   return !reader.failed();
 }
 
