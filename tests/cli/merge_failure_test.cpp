@@ -1,9 +1,12 @@
 // A merge whose target cannot be replaced changes nothing and gives 0.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "merge.h"
@@ -45,6 +48,36 @@ TEST_F(MergeFailure, RenameFails) {
 
 TEST_F(MergeFailure, WriteFails) {
   platform::calls().write = [](int, const void*, size_t) -> ssize_t { return -1; };
+  EXPECT_EQ(merge(), 0);
+  platform::calls() = platform::real_calls();
+  expect_untouched();
+}
+
+// The same refusals as the file system gives a user without permission.
+int refuse_creation(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) != 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return platform::real_calls().open(path, flags, mode);
+}
+
+int refuse_target(const char* path, int flags, mode_t mode) {
+  if (std::string_view(path).ends_with("target.ini")) {
+    errno = EACCES;
+    return -1;
+  }
+  return platform::real_calls().open(path, flags, mode);
+}
+
+TEST_F(MergeFailure, NoFileCanBeCreated) {
+  platform::calls().open = refuse_creation;
+  EXPECT_EQ(merge(), 0);
+  expect_untouched();
+}
+
+TEST_F(MergeFailure, TargetCannotBeOpened) {
+  platform::calls().open = refuse_target;
   EXPECT_EQ(merge(), 0);
   platform::calls() = platform::real_calls();
   expect_untouched();
