@@ -5,8 +5,8 @@
 #include "line_syntax.h"
 #include "merge_source.h"
 #include "merge_target.h"
-#include "platform.h"
 #include "profile.h"
+#include "safe_replacement.h"
 
 namespace quillbox::cli {
 namespace {
@@ -48,20 +48,25 @@ std::int16_t merge_profiles(const char* target, const char* source) {
   if (!anything_to_copy(profile)) return headers;
   if (target == nullptr || *target == '\0') return 0;
 
-  bool missing = !platform::exists(target);
-  ProfilePass pass = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-    MergeTarget merged;
-    if (!merged.load(input, missing)) {
-      ok = false;
-      return 0;
-    }
-    for_each_copy(profile, [&](std::string_view section, const SourceKey& key) {
-      merged.write(section, key.name, key.value);
-    });
-    merged.store(output);
-    return 1;
+  // A missing target is created by the first write, without an empty line
+  // before its first header.
+  auto pass_over = [&](bool missing) {
+    return [&, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
+      MergeTarget merged;
+      if (!merged.load(input, missing)) {
+        ok = false;
+        return 0;
+      }
+      for_each_copy(profile, [&](std::string_view section, const SourceKey& key) {
+        merged.write(section, key.name, key.value);
+      });
+      merged.store(output);
+      return 1;
+    };
   };
-  if (replace_profile_through(target, pass, missing) == 0) return 0;
+  ProfilePass existing = pass_over(false);
+  ProfilePass missing = pass_over(true);
+  if (replace_or_create(target, existing, &missing) == 0) return 0;
   return headers;
 }
 

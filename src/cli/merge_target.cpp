@@ -30,13 +30,9 @@ std::string key_line(std::string_view key, std::string_view value) {
 }  // namespace
 
 bool MergeTarget::load(LineReader& input, bool missing) {
-  byte_order_mark_ = input.had_byte_order_mark();
-  crlf_ = input.first_line_ends_with_crlf();
   sections_.assign(1, Section());
   std::string_view line;
-  bool any = false;
   while (input.next(line)) {
-    any = true;
     if (classify_line(line) == LineClass::section_header) {
       sections_.emplace_back().header = line;
       register_section(sections_.size() - 1);
@@ -44,8 +40,7 @@ bool MergeTarget::load(LineReader& input, bool missing) {
       sections_.back().lines.emplace_back(line);
     }
   }
-  // Someone may have created the target since it was found missing.
-  missing_ = missing && !any && !byte_order_mark_;
+  missing_ = missing;
   return !input.failed();
 }
 
@@ -179,8 +174,6 @@ void MergeTarget::settle_tail(Section& section) {
 }
 
 void MergeTarget::store(LineWriter& output) const {
-  output.use_crlf(crlf_);
-  if (byte_order_mark_) output.write("\xEF\xBB\xBF");
   for (const Section& section : sections_) {
     if (&section != &sections_.front()) output.write_line(section.header);
     for (const std::string& line : section.lines) output.write_line(line);

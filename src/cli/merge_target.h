@@ -29,7 +29,7 @@ class MergeTarget {
   // once.
   void write(std::string_view section, std::string_view key, std::string_view value);
 
-  // Writes the contents, each line with the target's own line end.
+  // Writes the lines; the byte-order mark and the line end are the output's.
   void store(LineWriter& output) const;
 
  private:
@@ -61,8 +61,6 @@ class MergeTarget {
   std::vector<Section> sections_;  // [0] is the preamble
   FoldedMap<std::size_t> first_by_name_;
   bool missing_ = false;
-  bool crlf_ = false;
-  bool byte_order_mark_ = false;
 };
 
 }  // namespace quillbox::cli

@@ -36,10 +36,15 @@ std::string merged(const std::optional<std::string>& old, const std::vector<Writ
   std::fflush(input);
   std::rewind(input);
   LineReader reader(fileno(input));
+  bool crlf = reader.first_line_ends_with_crlf();
+  bool byte_order_mark = reader.had_byte_order_mark();
   MergeTarget target;
   EXPECT_TRUE(target.load(reader, !old.has_value()));
   for (const Write& w : writes) target.write(w.section, w.key, w.value);
+  // The replacement gives the output the old contents' line end and mark.
   LineWriter writer(fileno(output));
+  writer.use_crlf(crlf);
+  if (byte_order_mark) writer.write("\xEF\xBB\xBF");
   target.store(writer);
   EXPECT_TRUE(writer.flush());
   std::string result = read_back(output);
