@@ -37,6 +37,8 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   if (data != nullptr) other = data;
   RebuiltList rebuilt = rebuild_list(operation, list, element, other);
   if (rebuilt.count == 0) return 0;
+  // The write takes a C text: a NUL byte would cut the list short there.
+  if (rebuilt.value.find('\0') != std::string::npos) return 0;
   if (write_profile_string(section, key, rebuilt.value.c_str(), file) == 0) return 0;
   return saturate(rebuilt.count);
 }

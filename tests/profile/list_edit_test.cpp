@@ -101,6 +101,15 @@ TEST(EditProfileList, ReadsAndWritesLongListsWhole) {
   EXPECT_EQ(dir.read("p.ini"), "[S]\nk=" + second + ",c\n");
 }
 
+TEST(EditProfileList, ValueWithANulByteIsNotCutShort) {
+  using namespace std::string_literals;
+  TempDir dir;
+  dir.write("p.ini", "[S]\nk=a\0b,c\n"s);
+  std::string file = dir.file("p.ini");
+  EXPECT_EQ(add_to_profile_list(file.c_str(), "S", "k", "d", nullptr), 0);
+  EXPECT_EQ(dir.read("p.ini"), "[S]\nk=a\0b,c\n"s);
+}
+
 TEST(EditProfileList, FailedWriteGivesZeroAndKeepsTheProfile) {
   TempDir dir;
   dir.write("p.ini", "[S]\nk=a\n");
