@@ -49,6 +49,7 @@ void MergeTarget::register_section(std::size_t index) {
 }
 
 void MergeTarget::write(std::string_view section, std::string_view key, std::string_view value) {
+  // A name that holds its own delimiter never matches a line.
   auto found = section.find(']') == std::string_view::npos ? first_by_name_.find(section)
                                                            : first_by_name_.end();
   if (found == first_by_name_.end()) {
