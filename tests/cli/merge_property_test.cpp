@@ -2,6 +2,7 @@
 // writing the source's keys one by one with the plain write leaves.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,10 +52,11 @@ std::string generate(std::mt19937& random, const char* const (&lines)[L],
   return text;
 }
 
-// The merge as the key-by-key plain writes carry it out.
-void merge_key_by_key(const std::string& target, const std::string& source) {
+// The merge as the key-by-key plain writes carry it out; the source's
+// number of section header lines.
+std::size_t merge_key_by_key(const std::string& target, const std::string& source) {
   std::vector<std::string> sections;
-  if (!list_profile_sections(source.c_str(), sections)) return;
+  if (!list_profile_sections(source.c_str(), sections)) return 0;
   for (const std::string& section : sections) {
     if (section.empty()) continue;
     std::vector<std::string> keys;
@@ -66,10 +68,11 @@ void merge_key_by_key(const std::string& target, const std::string& source) {
       std::int16_t written =
           write_profile_string(section.c_str(), key.c_str(), value.c_str(), target.c_str());
       if (!value.empty()) {
-        ASSERT_GT(written, 0) << section << " " << key;
+        EXPECT_GT(written, 0) << section << " " << key;
       }
     }
   }
+  return sections.size();
 }
 
 TEST(MergeProperty, OnePassEqualsKeyByKeyWrites) {
@@ -87,10 +90,11 @@ TEST(MergeProperty, OnePassEqualsKeyByKeyWrites) {
       dir.write("once.ini", target);
       dir.write("each.ini", target);
     }
-    merge_profiles(once.c_str(), dir.file("source.ini").c_str());
-    merge_key_by_key(each, dir.file("source.ini"));
+    std::int16_t result = merge_profiles(once.c_str(), dir.file("source.ini").c_str());
+    std::size_t headers = merge_key_by_key(each, dir.file("source.ini"));
     SCOPED_TRACE("round " + std::to_string(round) + "\nsource:\n" + source + "\ntarget:\n" +
                  (missing ? "(missing)" : target));
+    ASSERT_EQ(static_cast<std::size_t>(result), headers);
     ASSERT_EQ(dir.exists("once.ini"), dir.exists("each.ini"));
     if (dir.exists("each.ini")) {
       ASSERT_EQ(dir.read("once.ini"), dir.read("each.ini"));
