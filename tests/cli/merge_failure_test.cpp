@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,22 +85,49 @@ TEST_F(MergeFailure, TargetCannotBeOpened) {
   expect_untouched();
 }
 
-TEST_F(MergeFailure, ReadOnlyDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  chmod(dir_.path().c_str(), 0500);
-  std::int16_t result = merge();
-  chmod(dir_.path().c_str(), 0700);
-  EXPECT_EQ(result, 0);
-  expect_untouched();
+// The merges that must all give 0 without the rights to the target.
+bool merges_refused(const TempDir& dir) {
+  std::string source = dir.file("source.ini");
+  return merge_profiles(dir.file("locked/t.ini").c_str(), source.c_str()) == 0 &&
+         merge_profiles(dir.file("locked/new.ini").c_str(), source.c_str()) == 0 &&
+         merge_profiles(dir.file("open/t.ini").c_str(), source.c_str()) == 0;
 }
 
-TEST_F(MergeFailure, UnreadableTarget) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  chmod(dir_.file("target.ini").c_str(), 0200);
-  std::int16_t result = merge();
-  chmod(dir_.file("target.ini").c_str(), 0600);
-  EXPECT_EQ(result, 0);
-  expect_untouched();
+// Root passes every permission check, so under root the merges run in a
+// child process that has given up its rights first.
+TEST(MergePermissions, TargetWithoutRightsIsLeftAlone) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("open").c_str(), 0777), 0);
+  dir.write("source.ini", kSource);
+  dir.write("locked/t.ini", kTarget);
+  dir.write("open/t.ini", kTarget);
+  ASSERT_EQ(chmod(dir.file("source.ini").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir.file("open/t.ini").c_str(), 0200), 0);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
+    EXPECT_TRUE(merges_refused(dir));
+  } else {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+      _exit(dropped && merges_refused(dir) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ASSERT_EQ(chmod(dir.file("locked").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.file("open/t.ini").c_str(), 0644), 0);
+  EXPECT_EQ(dir.read("locked/t.ini"), kTarget);
+  EXPECT_EQ(dir.read("open/t.ini"), kTarget);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"locked", "open", "source.ini"}));
+  EXPECT_FALSE(dir.exists("locked/new.ini"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("open"))) {
+    EXPECT_EQ(entry.path().filename(), "t.ini");
+  }
 }
 
 TEST_F(MergeFailure, SuccessCountsTheSourceHeaders) {
