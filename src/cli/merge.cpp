@@ -7,27 +7,25 @@
 #include "merge_target.h"
 #include "profile.h"
 #include "safe_replacement.h"
+#include "write_texts.h"
 
 namespace quillbox::cli {
 namespace {
 
-// Names that the write would refuse, or that read as the end of a list, are
-// left out; the walk goes on after them.
-bool section_copied(std::string_view name) {
-  return !name.empty();
-}
-
-bool key_copied(std::string_view name) {
-  return !name.empty() && name.front() != '[';
+// Empty names, which read as the end of a list, and keys that the write
+// refuses are left out; the walk goes on after them.
+bool copied(const std::string& section, const SourceKey& key) {
+  return !key.name.empty() &&
+         texts_can_be_written(section.c_str(), key.name.c_str(), key.value.c_str());
 }
 
 template <typename Visit>
 void for_each_copy(const SourceProfile& source, Visit visit) {
   for (std::size_t h = 0; h < source.headers.size(); ++h) {
-    std::string_view section = source.headers[h];
-    if (!section_copied(section)) continue;
+    const std::string& section = source.headers[h];
+    if (section.empty()) continue;
     for (const SourceKey& key : source.keys[source.header_keys[h]]) {
-      if (key_copied(key.name)) visit(section, key);
+      if (copied(section, key)) visit(section, key);
     }
   }
 }
