@@ -2,6 +2,8 @@
 // plain write would write it, in one replacement of the target.
 #include "merge.h"
 
+#include <vector>
+
 #include "line_syntax.h"
 #include "merge_source.h"
 #include "merge_target.h"
@@ -19,13 +21,27 @@ bool copied(const std::string& section, const SourceKey& key) {
          texts_can_be_written(section.c_str(), key.name.c_str(), key.value.c_str());
 }
 
+// A key that begins with ";" is added as a comment line, which no later
+// write finds, so each of its writes adds a line.
+bool adds_a_line_each_time(const SourceKey& key) {
+  return key.name.front() == ';';
+}
+
+// Calls visit for each write of the merge, in order. A section that stands
+// again repeats the writes of its first occurrence; after those, every key
+// of the list stands in the target as the repeat would leave it, so only
+// the writes that add a line again are made.
 template <typename Visit>
 void for_each_copy(const SourceProfile& source, Visit visit) {
+  std::vector<bool> written(source.keys.size(), false);
   for (std::size_t h = 0; h < source.headers.size(); ++h) {
     const std::string& section = source.headers[h];
     if (section.empty()) continue;
-    for (const SourceKey& key : source.keys[source.header_keys[h]]) {
-      if (copied(section, key)) visit(section, key);
+    std::size_t entry = source.header_keys[h];
+    bool again = written[entry];
+    written[entry] = true;
+    for (const SourceKey& key : source.keys[entry]) {
+      if (copied(section, key) && (!again || adds_a_line_each_time(key))) visit(section, key);
     }
   }
 }

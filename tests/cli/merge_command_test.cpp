@@ -30,6 +30,8 @@ const Case kCases[] = {
     {"a duplicate key is copied with its first value", "[A]\nk=1\nK=2\n", "[A]\nk=0\n", 1,
      "[A]\nK=1\n"},
     {"an empty key name is skipped", "[A]\n=5\ny=2\n", std::nullopt, 1, "[A]\ny=2\n"},
+    {"a repeated section adds its ; keys again", "[A]\n  ;c=1\nx=1\n[a]\n", std::nullopt, 1,
+     "[A]\n;c=1\nx=1\n;c=1\n"},
     {"a key that begins with [ is skipped", "[A]\n  [x=1\ny=2\n", std::nullopt, 1, "[A]\ny=2\n"},
     {"blanks before = belong to the key", "[A]\nx =   value\n", "[A]\nx=old\n", 1,
      "[A]\nx=old\nx =value\n"},
