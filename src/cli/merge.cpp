@@ -2,6 +2,7 @@
 // plain write would write it, in one replacement of the target.
 #include "merge.h"
 
+#include <optional>
 #include <vector>
 
 #include "line_syntax.h"
@@ -33,15 +34,21 @@ bool adds_a_line_each_time(const SourceKey& key) {
 // the writes that add a line again are made.
 template <typename Visit>
 void for_each_copy(const SourceProfile& source, Visit visit) {
-  std::vector<bool> written(source.keys.size(), false);
+  // For each first occurrence, once its writes are made: the keys to repeat.
+  std::vector<std::optional<std::vector<const SourceKey*>>> repeats(source.keys.size());
   for (std::size_t h = 0; h < source.headers.size(); ++h) {
     const std::string& section = source.headers[h];
     if (section.empty()) continue;
-    std::size_t entry = source.header_keys[h];
-    bool again = written[entry];
-    written[entry] = true;
-    for (const SourceKey& key : source.keys[entry]) {
-      if (copied(section, key) && (!again || adds_a_line_each_time(key))) visit(section, key);
+    std::optional<std::vector<const SourceKey*>>& again = repeats[source.header_keys[h]];
+    if (again) {
+      for (const SourceKey* key : *again) visit(section, *key);
+      continue;
+    }
+    again.emplace();
+    for (const SourceKey& key : source.keys[source.header_keys[h]]) {
+      if (!copied(section, key)) continue;
+      visit(section, key);
+      if (adds_a_line_each_time(key)) again->push_back(&key);
     }
   }
 }
