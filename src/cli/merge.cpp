@@ -19,7 +19,7 @@ namespace {
 // refuses are left out; the walk goes on after them.
 bool copied(const std::string& section, const SourceKey& key) {
   return !key.name.empty() &&
-         texts_can_be_written(section.c_str(), key.name.c_str(), key.value.c_str());
+         texts_can_be_written(section.c_str(), key.name.c_str(), key.value->c_str());
 }
 
 // A key that begins with ";" is added as a comment line, which no later
@@ -79,7 +79,7 @@ std::int16_t merge_profiles(const char* target, const char* source) {
         return 0;
       }
       for_each_copy(profile, [&](std::string_view section, const SourceKey& key) {
-        merged.write(section, key.name, key.value);
+        merged.write(section, key.name, *key.value);
       });
       merged.store(output);
       return 1;

@@ -38,19 +38,27 @@ class SourceScan {
     if (!first) return;
     current_ = profile_.keys.size();
     profile_.keys.emplace_back();
-    first_values_.clear();
+    first_keys_.clear();
   }
 
   // A key that stands twice keeps the value of its first line.
   void take_key(std::string_view line) {
     std::string_view name = key_name_of(line);
-    auto value = first_values_.try_emplace(std::string(name), value_of(line)).first;
-    profile_.keys[current_].push_back({std::string(name), value->second});
+    std::vector<SourceKey>& keys = profile_.keys[current_];
+    auto [seen, first] = first_keys_.try_emplace(std::string(name), keys.size());
+    if (first) {
+      const std::string* value = &profile_.values.emplace_back(value_of(line));
+      keys.push_back({std::string(name), value});
+    } else if (!name.empty() && name.front() == ';') {
+      keys.push_back({std::string(name), keys[seen->second].value});
+    } else {
+      keys[seen->second].name = name;
+    }
   }
 
   SourceProfile& profile_;
   FoldedMap<std::size_t> by_name_;
-  FoldedMap<std::string> first_values_;
+  FoldedMap<std::size_t> first_keys_;  // the first write of each key
   std::size_t current_ = kNoSection;
 };
 
