@@ -38,14 +38,14 @@ int below(std::mt19937& random, int n) {
 
 template <std::size_t L, std::size_t S>
 std::string generate(std::mt19937& random, const char* const (&lines)[L],
-                     const char* const (&sections)[S], bool target) {
+                     const char* const (&sections)[S], bool target, int size) {
   const char* end = target && below(random, 3) == 0 ? "\r\n" : "\n";
   std::string text = target && below(random, 10) == 0 ? "\xEF\xBB\xBF" : "";
   int preamble = below(random, 3) == 0 ? below(random, 3) : 0;
   for (int i = 0; i < preamble; ++i) text.append(pick(random, lines)).append(end);
-  for (int s = below(random, 6); s > 0; --s) {
+  for (int s = below(random, size); s > 0; --s) {
     text.append("[").append(pick(random, sections)).append("]").append(end);
-    for (int i = below(random, 7); i > 0; --i) text.append(pick(random, lines)).append(end);
+    for (int i = below(random, size + 1); i > 0; --i) text.append(pick(random, lines)).append(end);
   }
   if (!text.empty() && below(random, 5) == 0) text.resize(text.size() - 1);  // no last line end
   if (target && below(random, 20) == 0) text.append("\x1a[Z]\nz=1\n");
@@ -79,9 +79,10 @@ TEST(MergeProperty, OnePassEqualsKeyByKeyWrites) {
   std::mt19937 random(20261222);
   TempDir dir;
   for (int round = 0; round < 300; ++round) {
-    std::string source = generate(random, kSourceLines, kSourceSections, false);
+    int size = round % 10 == 9 ? 16 : 6;  // now and then larger profiles
+    std::string source = generate(random, kSourceLines, kSourceSections, false, size);
     bool missing = below(random, 10) == 0;
-    std::string target = generate(random, kTargetLines, kTargetSections, true);
+    std::string target = generate(random, kTargetLines, kTargetSections, true, size);
     dir.write("source.ini", source);
     std::string once = dir.file("once.ini"), each = dir.file("each.ini");
     std::remove(once.c_str());
