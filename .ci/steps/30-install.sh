@@ -37,7 +37,7 @@ run_examples() {
   cp examples/app.ini "$out/app.ini"
   PATH=$root/bin:$PATH bash examples/configure_app.sh "$out/app.ini" 2>"$out/stderr" ||
     fail "configure_app.sh failed: $(cat "$out/stderr")"
-  ls "$out" | grep -qvxE 'app\.ini|stderr' && fail "configure_app.sh left files: $(ls "$out")"
+  [ "$(ls "$out")" = "$(printf 'app.ini\nstderr')" ] || fail "configure_app.sh left files: $(ls "$out")"
   diff -u - "$out/app.ini" <<'PROFILE' || fail "configure_app.sh left another profile"
 ; Settings of a small application
 [Window]
@@ -99,10 +99,13 @@ echo "-- Debian packages"
 program_deb=$(find "$build/packages" -maxdepth 1 -name 'quillbox_*.deb')
 library_deb=$(find "$build/packages" -maxdepth 1 -name 'libquillbox-dev_*.deb')
 [ -n "$program_deb" ] && [ -n "$library_deb" ] || fail "cpack built: $(ls "$build/packages")"
-dpkg-deb --contents "$program_deb" | grep -q ' ./usr/bin/quillbox$' || fail "no quillbox in the package"
-dpkg-deb --contents "$library_deb" | grep -q ' ./usr/include/quillbox/profile.h$' ||
+grep -q ' ./usr/bin/quillbox$' <<<"$(dpkg-deb --contents "$program_deb")" ||
+  fail "no quillbox in the package"
+grep -q ' ./usr/include/quillbox/profile.h$' <<<"$(dpkg-deb --contents "$library_deb")" ||
   fail "no header in the library package"
-dpkg-deb --field "$program_deb" Depends | grep -q libc6 || fail "the package lists no dependencies"
+depends=$(dpkg-deb --field "$program_deb" Depends)
+grep -q libc6 <<<"$depends" || fail "the package lists no dependencies"
+echo "   $(basename "$program_deb") depends on: $depends"
 root=$work/root
 dpkg -x "$program_deb" "$root"
 dpkg -x "$library_deb" "$root"
