@@ -11,6 +11,7 @@ import json
 import os
 import shlex
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -25,8 +26,9 @@ MIB = 1024
 class Pace:
     """How many warm-up and timed runs one kind of command gets."""
 
-    warmup: int
-    runs: int
+    warmup: int  # per round
+    runs: int  # in all rounds together
+    rounds: int = 1  # the commands take turns this often, so that drift hits them alike
 
 
 @dataclass
@@ -125,12 +127,23 @@ def peak_memory(command, repeats, scratch):
 
 
 def time_commands(commands, scratch, log):
-    """Times commands side by side in one hyperfine run; medians in seconds."""
-    report = os.path.join(scratch, "hyperfine.json")
+    """Times commands side by side, in rounds of hyperfine runs; the median
+    of each command's run times, in seconds."""
     pace = commands[0].pace
+    times = [[] for _ in commands]
+    for _ in range(pace.rounds):
+        for mine, got in zip(times, time_round(commands, pace, scratch, log)):
+            mine.extend(got)
+    return [statistics.median(each) for each in times]
+
+
+def time_round(commands, pace, scratch, log):
+    """One hyperfine run of the commands; the times of each command's runs."""
+    report = os.path.join(scratch, "hyperfine.json")
     shell = any(c.needs_shell for c in commands)
+    runs = max(1, pace.runs // pace.rounds)
     argv = ["hyperfine", "--ignore-failure", "--style", "basic", "--export-json", report,
-            "--warmup", str(pace.warmup), "--runs", str(pace.runs)]
+            "--warmup", str(pace.warmup), "--runs", str(runs)]
     if not shell:
         argv.append("-N")
     for command in commands:
@@ -140,7 +153,7 @@ def time_commands(commands, scratch, log):
     argv += [c.line for c in commands]
     subprocess.run(argv, check=True, stdout=log, stderr=log, stdin=subprocess.DEVNULL)
     with open(report, encoding="utf-8") as text:
-        return [entry["median"] for entry in json.load(text)["results"]]
+        return [entry["times"] for entry in json.load(text)["results"]]
 
 
 def measure(workload, settings, scratch):
@@ -494,10 +507,10 @@ class Settings:
 
 def settings_for(quick):
     if quick:
-        return Settings(True, Pace(5, 50), Pace(1, 5), Pace(2, 10), Pace(1, 5), Pace(1, 5),
-                        Pace(0, 2), Pace(0, 1), 1, wl.LARGE_SECTIONS)
-    return Settings(False, Pace(20, 100), Pace(3, 20), Pace(5, 30), Pace(2, 10), Pace(2, 10),
-                    Pace(1, 5), Pace(0, 1), 3, wl.LARGE_SECTIONS)
+        return Settings(True, Pace(5, 60, 3), Pace(1, 6, 2), Pace(2, 10, 2), Pace(1, 6, 2),
+                        Pace(1, 5), Pace(0, 2), Pace(0, 1), 1, wl.LARGE_SECTIONS)
+    return Settings(False, Pace(10, 200, 5), Pace(2, 20, 2), Pace(3, 30, 3), Pace(2, 10, 2),
+                    Pace(2, 10), Pace(1, 5), Pace(0, 1), 3, wl.LARGE_SECTIONS)
 
 
 def file_system(path):
@@ -527,8 +540,8 @@ def main():
     notes = [
         f"tmpfs folder: {tmpfs} ({file_system(tmpfs)}); disk folder: {disk} "
         f"({file_system(disk)}). Large files and merges run in the tmpfs folder.",
-        "Medians of hyperfine runs after warm-up runs; written files are restored before "
-        "each run, outside the timed part.",
+        "Medians of hyperfine runs after warm-up runs, in rounds in which the commands take "
+        "turns; written files are restored before each run, outside the timed part.",
         "x floor: median / median of the workload's floor, measured in this run. Peak memory: "
         "largest maximum resident set size (/usr/bin/time -f %M) of the checking run and "
         f"{settings.memory_runs - 1} more untimed run(s) (none more for crudini on the large "
