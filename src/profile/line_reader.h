@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "uninitialized_allocator.h"
+
 namespace quillbox {
 
 class LineReader {
@@ -62,7 +64,8 @@ class LineReader {
 
   int fd_;
   std::size_t block_size_;
-  std::vector<char> block_;
+  // Not zeroed when sized: a large buffer costs only the pages a read fills.
+  std::vector<char, UninitializedAllocator<char>> block_;
   std::size_t begin_ = 0;  // first unread byte in block_
   std::size_t end_ = 0;    // one past the last valid byte in block_
   std::string long_line_;  // a line that spans blocks, assembled here

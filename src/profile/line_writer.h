@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "uninitialized_allocator.h"
+
 namespace quillbox {
 
 class LineWriter {
@@ -44,7 +46,8 @@ class LineWriter {
 
  private:
   int fd_;
-  std::vector<char> buffer_;
+  // Not zeroed when sized: a large buffer costs only the pages that are written.
+  std::vector<char, UninitializedAllocator<char>> buffer_;
   std::size_t used_ = 0;
   std::size_t size_ = 0;
   bool crlf_ = false;

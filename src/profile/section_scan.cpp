@@ -22,13 +22,31 @@ ProfileFile::~ProfileFile() {
   if (fd_ >= 0) platform::calls().close(fd_);
 }
 
+namespace {
+
+// Length of the whole lines at the start of `lines` that do not begin with
+// "[": one scan of the block for "[" at a line start, not a call per line.
+std::size_t lines_before_bracket(std::string_view lines) {
+  if (lines.empty() || lines.front() == '[') return 0;
+  std::size_t from = 1;
+  for (;;) {
+    std::size_t bracket = lines.find('[', from);
+    if (bracket == std::string_view::npos) return lines.size();
+    if (lines[bracket - 1] == '\n') return bracket;
+    from = bracket + 1;
+  }
+}
+
+}  // namespace
+
 bool find_section(LineReader& reader, std::string_view section) {
   std::string_view line;
-  while (reader.next(line)) {
+  for (;;) {
     // Only a section header line can open a section; its first byte says so.
+    reader.skip_buffered(lines_before_bracket(reader.buffered_lines()));
+    if (!reader.next(line)) return false;
     if (!line.empty() && line.front() == '[' && header_opens(line, section)) return true;
   }
-  return false;
 }
 
 bool next_key_line(LineReader& reader, std::string_view& line) {

@@ -1,0 +1,588 @@
+#!/usr/bin/env python3
+"""Times Quillbox beside the floors of what it does (cat, cp, a copy that is
+synced and renamed) and beside its peers (git config, crudini), all in one
+run, and prints one table of medians, ratios, peak memory and targets.
+
+Every command's result is checked once before it is timed; a command whose
+result is wrong is reported as such and not timed."""
+
+import argparse
+import json
+import os
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+
+import workloads as wl
+
+MIB = 1024
+
+
+@dataclass
+class Pace:
+    """How many warm-up and timed runs one kind of command gets."""
+
+    warmup: int  # per round
+    runs: int  # in all rounds together
+    rounds: int = 1  # the commands take turns this often, so that drift hits them alike
+
+
+@dataclass
+class Command:
+    """One timed command and how its result is checked."""
+
+    label: str
+    line: str  # the command as hyperfine runs it
+    role: str  # "floor", "quillbox" or "peer"
+    pace: Pace
+    prepare: str = "true"  # restores the files that line changes
+    status: int = 0  # the exit status a correct run ends with
+    stdout: str = None  # the standard output a correct run prints
+    same_files: list = field(default_factory=list)  # (written, expected) pairs
+    verify: list = field(default_factory=list)  # (command line, expected stdout)
+    needs_shell: bool = False
+
+
+@dataclass
+class Result:
+    command: Command
+    median: float = None  # seconds
+    peak_kib: int = None
+    error: str = None
+
+
+@dataclass
+class Target:
+    """A goal for one command, checked once the table's figures are known."""
+
+    text: str
+    holds: object  # function(results by label) -> (met, note)
+
+
+@dataclass
+class Workload:
+    name: str
+    floor: str  # label of the command the ratios refer to
+    commands: list
+    targets: dict = field(default_factory=dict)  # label -> [Target]
+    results: dict = field(default_factory=dict)  # label -> Result
+
+
+def say(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def argv_of(command):
+    return ["sh", "-c", command.line] if command.needs_shell else shlex.split(command.line)
+
+
+def run_shell(line):
+    subprocess.run(line, shell=True, check=True)
+
+
+def files_equal(first, second):
+    return subprocess.run(["cmp", "-s", first, second]).returncode == 0
+
+
+def run_measured(command, scratch, **kwargs):
+    """Runs the command once under GNU time; the run and its peak memory (KiB)."""
+    report = os.path.join(scratch, "time.out")
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *argv_of(command)],
+                          stdin=subprocess.DEVNULL, **kwargs)
+    with open(report, encoding="ascii") as text:
+        return done, int(text.read().split()[-1])
+
+
+def check(command, scratch):
+    """Runs the command once, as it will be timed; None when its result is
+    right, else what is wrong; and the run's peak memory."""
+    run_shell(command.prepare)
+    done, peak = run_measured(command, scratch, capture_output=True)
+    if done.returncode != command.status:
+        return f"exit status {done.returncode}, not {command.status}", peak
+    if command.stdout is not None and done.stdout != command.stdout.encode():
+        return f"printed {done.stdout[:60]!r}", peak
+    for written, expected in command.same_files:
+        if not files_equal(written, expected):
+            return f"{os.path.basename(written)} is not as expected", peak
+    for line, expected in command.verify:
+        got = subprocess.run(line, shell=True, capture_output=True).stdout.decode()
+        if got != expected:
+            return f"{line!r} printed {got[:60]!r}", peak
+    return None, peak
+
+
+def peak_memory(command, repeats, scratch):
+    """Largest peak memory (KiB) over a few more prepared runs."""
+    peak = 0
+    for _ in range(repeats):
+        run_shell(command.prepare)
+        peak = max(peak, run_measured(command, scratch, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)[1])
+    return peak
+
+
+def time_commands(commands, scratch, log):
+    """Times commands side by side, in rounds of hyperfine runs; the median
+    of each command's run times, in seconds."""
+    pace = commands[0].pace
+    times = [[] for _ in commands]
+    for _ in range(pace.rounds):
+        for mine, got in zip(times, time_round(commands, pace, scratch, log)):
+            mine.extend(got)
+    return [statistics.median(each) for each in times]
+
+
+def time_round(commands, pace, scratch, log):
+    """One hyperfine run of the commands; the times of each command's runs."""
+    report = os.path.join(scratch, "hyperfine.json")
+    shell = any(c.needs_shell for c in commands)
+    runs = max(1, pace.runs // pace.rounds)
+    argv = ["hyperfine", "--ignore-failure", "--style", "basic", "--export-json", report,
+            "--warmup", str(pace.warmup), "--runs", str(runs)]
+    if not shell:
+        argv.append("-N")
+    for command in commands:
+        argv += ["--prepare", command.prepare]
+    for command in commands:
+        argv += ["--command-name", command.label]
+    argv += [c.line for c in commands]
+    subprocess.run(argv, check=True, stdout=log, stderr=log, stdin=subprocess.DEVNULL)
+    with open(report, encoding="utf-8") as text:
+        return [entry["times"] for entry in json.load(text)["results"]]
+
+
+def measure(workload, settings, scratch):
+    say(f"-- {workload.name}")
+    good = []
+    for command in workload.commands:
+        error, peak = check(command, scratch)
+        result = Result(command, peak_kib=peak, error=error)
+        workload.results[command.label] = result
+        if result.error is None:
+            good.append(command)
+        else:
+            say(f"   {command.label}: WRONG RESULT: {result.error}")
+    paces = []
+    for command in good:
+        if command.pace not in paces:
+            paces.append(command.pace)
+    for pace in paces:
+        batch = [c for c in good if c.pace == pace]
+        for command, median in zip(batch, time_commands(batch, scratch, settings.log)):
+            workload.results[command.label].median = median
+    for command in good:
+        repeats = 0 if command.pace == settings.slowest_peer else settings.memory_runs - 1
+        result = workload.results[command.label]
+        result.peak_kib = max(result.peak_kib, peak_memory(command, repeats, scratch))
+
+
+# ---------------------------------------------------------------------------
+# The table
+
+
+def format_time(seconds):
+    if seconds is None:
+        return "-"
+    if seconds < 1e-3:
+        return f"{seconds * 1e6:.0f} us"
+    if seconds < 1:
+        return f"{seconds * 1e3:.3g} ms"
+    return f"{seconds:.3g} s"
+
+
+def format_ratio(ratio):
+    if ratio is None:
+        return "-"
+    return f"{ratio:.2f}x" if ratio < 100 else f"{ratio:.0f}x"
+
+
+def format_memory(kib):
+    if kib is None:
+        return "-"
+    return f"{kib / MIB:.1f} MiB" if kib >= MIB else f"{kib} KiB"
+
+
+def ratio_to_floor(workload, label):
+    floor = workload.results[workload.floor].median
+    median = workload.results[label].median
+    if floor is None or median is None or floor == 0:
+        return None
+    return median / floor
+
+
+def print_table(workloads, notes):
+    header = ("workload", "command", "median", "x floor", "peak memory", "target", "met")
+    rows = []
+    met_count = total = 0
+    for workload in workloads:
+        first = True
+        for command in workload.commands:
+            result = workload.results[command.label]
+            targets = workload.targets.get(command.label, [])
+            texts = "; ".join(t.text for t in targets)
+            if result.error is not None:
+                met = "NO: wrong result" if command.role == "quillbox" else "wrong result"
+            else:
+                verdicts = [t.holds(workload) for t in targets]
+                met = "; ".join(v for v in verdicts)
+                met_count += sum(v.startswith("yes") for v in verdicts)
+            total += len(targets)
+            label = command.label + (" (floor)" if command.role == "floor" else "")
+            label += " (peer)" if command.role == "peer" else ""
+            rows.append((workload.name if first else "", label, format_time(result.median),
+                         format_ratio(ratio_to_floor(workload, command.label)),
+                         format_memory(result.peak_kib), texts, met))
+            first = False
+    widths = [max(len(row[i]) for row in [header, *rows]) for i in range(len(header))]
+    line = lambda row: "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
+    print(line(header))
+    print(line(tuple("-" * w for w in widths)))
+    for row in rows:
+        print(line(row))
+    print()
+    print(f"Targets met: {met_count} of {total}.")
+    for note in notes:
+        print(note)
+
+
+# ---------------------------------------------------------------------------
+# Targets
+
+
+def ratio_at_most(limit, floor_name):
+    def holds(workload, label):
+        ratio = ratio_to_floor(workload, label)
+        if ratio is None:
+            return "NO: not measured"
+        return "yes" if ratio <= limit else f"NO ({ratio:.2f}x)"
+
+    return f"<= {limit}x {floor_name}", holds
+
+
+def memory_at_most(kib):
+    def holds(workload, label):
+        peak = workload.results[label].peak_kib
+        if peak is None:
+            return "NO: not measured"
+        return "yes" if peak <= kib else f"NO ({format_memory(peak)})"
+
+    return f"<= {format_memory(kib)}", holds
+
+
+def faster_than(other):
+    def holds(workload, label):
+        mine = workload.results[label].median
+        theirs = workload.results[other].median
+        if mine is None or theirs is None:
+            return "NO: not measured" if mine is None else "no peer"
+        return "yes" if mine < theirs else "NO"
+
+    return "faster than git config", holds
+
+
+def grows_at_most(limit, smaller):
+    def holds(workload, label):
+        mine = workload.results[label].median
+        base = smaller.results[label].median
+        if mine is None or base is None:
+            return "NO: not measured"
+        growth = mine / base
+        return f"yes ({growth:.1f}x)" if growth <= limit else f"NO ({growth:.1f}x)"
+
+    return f"<= {limit}x the 2,000-key merge", holds
+
+
+def add_target(workload, label, made):
+    text, holds = made
+    workload.targets.setdefault(label, []).append(Target(text, lambda w: holds(w, label)))
+
+
+# ---------------------------------------------------------------------------
+# Workloads
+
+
+def small_workloads(folder, place, tools, settings):
+    """The 20-line profile: one read and one write."""
+    wl.ensure_dir(folder)
+    original = os.path.join(folder, "small.ini")
+    git_original = os.path.join(folder, "small-git.ini")
+    expected = os.path.join(folder, "small-written.ini")
+    wl.write_text(original, wl.SMALL_PROFILE)
+    wl.write_text(git_original, wl.SMALL_GIT_PROFILE)
+    wl.write_text(expected, wl.SMALL_PROFILE.replace("Width=10", "Width=12"))
+    pace = settings.small
+    q = tools.quillbox
+    value = "Benchmark window\n"
+
+    read = Workload(f"small read ({place})", "cat FILE", [
+        Command("cat FILE", f"cat {original}", "floor", pace, stdout=wl.SMALL_PROFILE),
+        Command("quillbox read", f"{q} read {original} Window Title", "quillbox", pace,
+                status=1, stdout=value),
+    ])
+    if tools.git:
+        read.commands.append(Command("git config --get", f"git config -f {git_original} "
+                                     "--get window.title", "peer", pace, stdout=value))
+    if tools.crudini:
+        read.commands.append(Command("crudini --get", f"crudini --get {original} Window Title",
+                                     "peer", settings.slow_peer_small, stdout=value))
+
+    def copy(name, source=original):
+        path = os.path.join(folder, name)
+        return path, f"cp {source} {path}"
+
+    floor_file, floor_prepare = copy("floor.ini")
+    q_file, q_prepare = copy("quillbox.ini")
+    write = Workload(f"small write ({place})", "copy+fsync+rename", [
+        Command("copy+fsync+rename", f"{tools.safe_copy} {floor_file}", "floor", pace,
+                prepare=floor_prepare, same_files=[(floor_file, original)]),
+        Command("quillbox write", f"{q} write {q_file} Colors Width 12", "quillbox", pace,
+                prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
+    ])
+    if tools.git:
+        git_file, git_prepare = copy("git.ini", git_original)
+        write.commands.append(Command(
+            "git config (set)", f"git config -f {git_file} colors.width 12", "peer", pace,
+            prepare=git_prepare, verify=[(f"git config -f {git_file} colors.width", "12\n")]))
+    if tools.crudini:
+        c_file, c_prepare = copy("crudini.ini")
+        write.commands.append(Command(
+            "crudini --set", f"crudini --set {c_file} Colors Width 12", "peer",
+            settings.slow_peer_small, prepare=c_prepare,
+            verify=[(f"crudini --get {c_file} Colors Width", "12\n")]))
+
+    add_target(read, "quillbox read", ratio_at_most(1.1, "cat"))
+    add_target(write, "quillbox write", ratio_at_most(1.3, "floor"))
+    if tools.git:
+        add_target(read, "quillbox read", faster_than("git config --get"))
+        add_target(write, "quillbox write", faster_than("git config (set)"))
+    return [read, write]
+
+
+def large_workloads(folder, tools, settings):
+    """The ~100 MB profile: a read in the last section, a write in the middle."""
+    wl.ensure_dir(folder)
+    sections = settings.large_sections
+    original = os.path.join(folder, "large.ini")
+    git_original = os.path.join(folder, "large-git.ini")
+    expected = os.path.join(folder, "large-written.ini")
+    read_request, write_request = wl.large_requests(sections)
+    say(f"   generating {sections} sections x {wl.KEYS_PER_SECTION} keys")
+    wl.write_large(original, sections, False)
+    settings.large_bytes = os.path.getsize(original)
+    wl.write_large(expected, sections, False, write_request)
+    if tools.git:
+        wl.write_large(git_original, sections, True)
+    q = tools.quillbox
+    pace = settings.large
+    r, w = read_request, write_request
+
+    read = Workload("large read", "cat FILE >/dev/null", [
+        Command("cat FILE >/dev/null", f"cat {original}", "floor", pace),
+        Command("quillbox read", f"{q} read {original} {r.section} {r.key}", "quillbox", pace,
+                status=1, stdout=r.value + "\n"),
+    ])
+    if tools.git:
+        read.commands.append(Command(
+            "git config --get", f"git config -f {git_original} --get {r.section}.{r.key}", "peer",
+            settings.slow_peer_large, stdout=r.value + "\n"))
+    if tools.crudini and not settings.quick:
+        read.commands.append(Command(
+            "crudini --get", f"crudini --get {original} {r.section} {r.key}", "peer",
+            settings.slowest_peer, stdout=r.value + "\n"))
+
+    def copy(name, source=original):
+        path = os.path.join(folder, name)
+        return path, f"cp {source} {path}"
+
+    cp_file = os.path.join(folder, "cp.ini")
+    floor_file, floor_prepare = copy("floor.ini")
+    q_file, q_prepare = copy("quillbox.ini")
+    write = Workload("large write", "copy+fsync+rename", [
+        Command("cp FILE COPY", f"cp {original} {cp_file}", "floor", pace,
+                same_files=[(cp_file, original)]),
+        Command("copy+fsync+rename", f"{tools.safe_copy} {floor_file}", "floor", pace,
+                prepare=floor_prepare, same_files=[(floor_file, original)]),
+        Command("quillbox write", f"{q} write {q_file} {w.section} {w.key} {w.value}", "quillbox",
+                pace, prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
+    ])
+    if tools.git:
+        git_file, git_prepare = copy("git.ini", git_original)
+        name = f"{w.section}.{w.key}"
+        write.commands.append(Command(
+            "git config (set)", f"git config -f {git_file} {name} {w.value}", "peer",
+            settings.slow_peer_large, prepare=git_prepare,
+            verify=[(f"git config -f {git_file} {name}", w.value + "\n")]))
+    if tools.crudini and not settings.quick:
+        c_file, c_prepare = copy("crudini.ini")
+        write.commands.append(Command(
+            "crudini --set", f"crudini --set {c_file} {w.section} {w.key} {w.value}", "peer",
+            settings.slowest_peer, prepare=c_prepare,
+            verify=[(f"crudini --get {c_file} {w.section} {w.key}", w.value + "\n")]))
+
+    add_target(read, "quillbox read", ratio_at_most(2, "cat"))
+    add_target(read, "quillbox read", memory_at_most(4 * MIB))
+    add_target(write, "quillbox write", ratio_at_most(1.5, "floor"))
+    add_target(write, "quillbox write", memory_at_most(4 * MIB))
+    return [read, write]
+
+
+def merge_workload(folder, sections, name, tools, settings, pace):
+    """Merges a source of 50 keys per section into a target of 50 lines per
+    section, half of the source's keys new to it."""
+    wl.ensure_dir(folder)
+    source_text, target_text, merged_text = wl.merge_files(sections)
+    source = os.path.join(folder, "source.ini")
+    target = os.path.join(folder, "target.ini")
+    expected = os.path.join(folder, "merged.ini")
+    out = os.path.join(folder, "cat.out")
+    wl.write_text(source, source_text)
+    wl.write_text(target, target_text)
+    wl.write_text(expected, merged_text)
+    probe = wl.merge_probe(sections)
+
+    def copy(file_name):
+        path = os.path.join(folder, file_name)
+        return path, f"cp {target} {path}"
+
+    q_file, q_prepare = copy("quillbox.ini")
+    merge = Workload(name, "cat TARGET SOURCE >OUT", [
+        Command("cat TARGET SOURCE >OUT", f"cat {target} {source} >{out}", "floor", pace,
+                needs_shell=True, verify=[(f"cat {target} {source} | cmp - {out} && echo same",
+                                           "same\n")]),
+        Command("quillbox merge", f"{tools.quillbox} merge {q_file} {source}", "quillbox", pace,
+                prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
+    ])
+    if tools.crudini:
+        c_file, c_prepare = copy("crudini.ini")
+        merge.commands.append(Command(
+            "crudini --merge", f"crudini --merge {c_file} <{source}", "peer",
+            settings.slow_peer_small, prepare=c_prepare, needs_shell=True,
+            verify=[(f"crudini --get {c_file} {probe.section} {probe.key}", probe.value + "\n")]))
+    return merge
+
+
+def merge_workloads(tmpfs, tools, settings):
+    merge = merge_workload(os.path.join(tmpfs, "merge"), 40, "merge 2,000 keys", tools, settings,
+                           settings.merge)
+    merge_10x = merge_workload(os.path.join(tmpfs, "merge-10x"), 400, "merge 20,000 keys", tools,
+                               settings, settings.merge_large)
+    add_target(merge, "quillbox merge", ratio_at_most(5, "cat"))
+    add_target(merge_10x, "quillbox merge", grows_at_most(10, merge))
+    for workload in (merge, merge_10x):
+        measure(workload, settings, tmpfs)
+    return [merge, merge_10x]
+
+
+# ---------------------------------------------------------------------------
+
+
+@dataclass
+class Tools:
+    quillbox: str
+    safe_copy: str
+    git: bool
+    crudini: bool
+
+
+@dataclass
+class Settings:
+    quick: bool
+    small: Pace
+    large: Pace
+    merge: Pace
+    merge_large: Pace
+    slow_peer_small: Pace
+    slow_peer_large: Pace
+    slowest_peer: Pace
+    memory_runs: int
+    large_sections: int
+    large_bytes: int = 0
+    log: object = None  # where hyperfine's own report goes
+
+
+def settings_for(quick):
+    if quick:
+        return Settings(True, Pace(5, 60, 3), Pace(1, 6, 2), Pace(2, 10, 2), Pace(1, 6, 2),
+                        Pace(1, 5), Pace(0, 2), Pace(0, 1), 1, wl.LARGE_SECTIONS)
+    return Settings(False, Pace(10, 200, 5), Pace(2, 20, 2), Pace(3, 30, 3), Pace(2, 10, 2),
+                    Pace(2, 10), Pace(1, 5), Pace(0, 1), 3, wl.LARGE_SECTIONS)
+
+
+def file_system(path):
+    done = subprocess.run(["stat", "-f", "-c", "%T", path], capture_output=True, text=True)
+    return done.stdout.strip() or "?"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--quick", action="store_true", help="fewer runs, about a minute")
+    parser.add_argument("--program", required=True, help="the quillbox program to time")
+    parser.add_argument("--safe-copy", required=True, help="the copy+fsync+rename floor")
+    parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
+    parser.add_argument("--keep", action="store_true", help="keep the generated files")
+    parser.add_argument("--only", choices=["small", "large", "merge"], action="append",
+                        help="run only these workloads (repeatable)")
+    options = parser.parse_args()
+
+    settings = settings_for(options.quick)
+    tools = Tools(os.path.abspath(options.program), os.path.abspath(options.safe_copy),
+                  shutil.which("git") is not None, shutil.which("crudini") is not None)
+    disk = wl.ensure_dir(os.path.abspath(options.disk))
+    memory_root = "/dev/shm" if os.path.isdir("/dev/shm") else disk
+    tmpfs = tempfile.mkdtemp(prefix="quillbox-bench-", dir=memory_root)
+    os.environ["GIT_CONFIG_NOSYSTEM"] = "1"
+    os.environ["GIT_CONFIG_GLOBAL"] = "/dev/null"
+    notes = [
+        f"tmpfs folder: {tmpfs} ({file_system(tmpfs)}); disk folder: {disk} "
+        f"({file_system(disk)}). Large files and merges run in the tmpfs folder.",
+        "Medians of hyperfine runs after warm-up runs, in rounds in which the commands take "
+        "turns; written files are restored before each run, outside the timed part.",
+        "x floor: median / median of the workload's floor, measured in this run. Peak memory: "
+        "largest maximum resident set size (/usr/bin/time -f %M) of the checking run and "
+        f"{settings.memory_runs - 1} more untimed run(s) (none more for crudini on the large "
+        "file).",
+    ]
+    if options.quick:
+        notes.append("--quick: fewer runs; crudini skipped on the ~100 MB file (minutes per run).")
+    if not tools.git:
+        notes.append("git is not installed: no git config figures.")
+    if not tools.crudini:
+        notes.append("crudini is not installed: no crudini figures.")
+    try:
+        with open(os.path.join(disk, "hyperfine.log"), "w", encoding="utf-8") as log:
+            settings.log = log
+            workloads = []
+            chosen = options.only or ["small", "large", "merge"]
+            if "small" in chosen:
+                workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools,
+                                             settings)
+                workloads += small_workloads(os.path.join(disk, "small"), "disk", tools, settings)
+                for workload in workloads:
+                    measure(workload, settings, tmpfs)
+            if "large" in chosen:
+                say("-- large profile")
+                large = large_workloads(os.path.join(tmpfs, "large"), tools, settings)
+                for workload in large:
+                    measure(workload, settings, tmpfs)
+                workloads += large
+            if "merge" in chosen:
+                workloads += merge_workloads(tmpfs, tools, settings)
+    finally:
+        if not options.keep:
+            shutil.rmtree(tmpfs, ignore_errors=True)
+    if settings.large_bytes:
+        notes.insert(1, f"Large profile: {settings.large_sections} sections x {wl.KEYS_PER_SECTION} "
+                     f"keys, {settings.large_bytes / 1e6:.1f} MB.")
+    print()
+    print(f"Quillbox benchmark{' (--quick)' if options.quick else ''}")
+    print()
+    print_table(workloads, notes)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,170 @@
+"""The benchmark's workloads: profiles in Quillbox's syntax and in git's, and
+the exact contents that each editing command must leave behind."""
+
+import os
+from dataclasses import dataclass
+
+SMALL_PROFILE = """\
+; Settings of the benchmark's small profile
+[General]
+Name=Bench
+Version=2.5
+Path=/usr/local/share/bench
+[Colors]
+Width=10
+Height=20
+Foreground=black
+Background=white
+; the frame
+Border=gray
+
+[Window]
+Left=0
+Top=0
+Right=640
+Bottom=480
+Title=Benchmark window
+[Fonts]
+Main=Mono 10
+"""
+
+SMALL_GIT_PROFILE = """\
+# Settings of the benchmark's small profile
+[general]
+\tname = Bench
+\tversion = 2.5
+\tpath = /usr/local/share/bench
+[colors]
+\twidth = 10
+\theight = 20
+\tforeground = black
+\tbackground = white
+# the frame
+\tborder = gray
+
+[window]
+\tleft = 0
+\ttop = 0
+\tright = 640
+\tbottom = 480
+\ttitle = Benchmark window
+[fonts]
+\tmain = Mono 10
+"""
+
+LARGE_SECTIONS = 20_000
+KEYS_PER_SECTION = 50
+VALUE_WIDTH = 93  # makes each key line 98 bytes, the file about 100 MB
+NEW_VALUE = "changed-by-the-benchmark"
+
+
+@dataclass
+class Request:
+    """One read or write: where the key is and what is read or written."""
+
+    section: str
+    key: str
+    value: str
+
+
+def section_name(index):
+    return f"s{index:05d}"
+
+
+def key_name(index):
+    return f"k{index:02d}"
+
+
+def large_value(section, key):
+    head = f"value-of-{section}-{key}-"
+    return head + "x" * (VALUE_WIDTH - len(head))
+
+
+def large_section(index, git_syntax):
+    name = section_name(index)
+    lines = [f"[{name}]\n"]
+    for k in range(KEYS_PER_SECTION):
+        key = key_name(k)
+        if git_syntax:
+            lines.append(f"\t{key} = {large_value(name, key)}\n")
+        else:
+            lines.append(f"{key}={large_value(name, key)}\n")
+    return "".join(lines)
+
+
+def write_large(path, sections, git_syntax, changed=None):
+    """Writes the large profile; `changed` is a Request whose key line is
+    replaced by key=value (the file a plain write must leave)."""
+    with open(path, "w", encoding="ascii", newline="\n") as out:
+        for index in range(sections):
+            text = large_section(index, git_syntax)
+            if changed is not None and section_name(index) == changed.section:
+                old = f"\n{changed.key}={large_value(changed.section, changed.key)}\n"
+                text = text.replace(old, f"\n{changed.key}={changed.value}\n", 1)
+            out.write(text)
+
+
+def large_requests(sections):
+    """The read of a key in the last section, the write of one in the middle."""
+    last = section_name(sections - 1)
+    middle = section_name(sections // 2)
+    read = Request(last, key_name(25), large_value(last, key_name(25)))
+    write = Request(middle, key_name(25), NEW_VALUE)
+    return read, write
+
+
+def merge_section_name(index, sections):
+    width = len(str(sections - 1))
+    return f"m{index:0{width}d}"
+
+
+def merge_value(origin, section, key):
+    return f"{origin}-{section}-{key}"
+
+
+def merge_files(sections):
+    """Source, target and the merged target for `sections` sections: the
+    source holds 50 keys per section; the target holds every second of them
+    (other values) and 24 keys of its own, 50 lines per section. A merge
+    writes the source's keys one by one in source order: a key the target has
+    takes the new value in place, a new key goes after the section's last key
+    line."""
+    source, target, merged = [], [], []
+    for index in range(sections):
+        name = merge_section_name(index, sections)
+        header = f"[{name}]\n"
+        source.append(header)
+        target.append(header)
+        merged.append(header)
+        added = []
+        for k in range(KEYS_PER_SECTION):
+            key = key_name(k)
+            source.append(f"{key}={merge_value('src', name, key)}\n")
+            if k % 2 == 0:
+                target.append(f"{key}={merge_value('old', name, key)}\n")
+                merged.append(f"{key}={merge_value('src', name, key)}\n")
+            else:
+                added.append(f"{key}={merge_value('src', name, key)}\n")
+        for t in range(KEYS_PER_SECTION // 2 - 1):
+            own = f"t{t:02d}={merge_value('own', name, f't{t:02d}')}\n"
+            target.append(own)
+            merged.append(own)
+        merged.extend(added)
+    return "".join(source), "".join(target), "".join(merged)
+
+
+def merge_probe(sections):
+    """A key that only the merge brings into the target, with its value."""
+    name = merge_section_name(sections - 1, sections)
+    key = key_name(KEYS_PER_SECTION - 1)
+    return Request(name, key, merge_value("src", name, key))
+
+
+def write_text(path, text):
+    with open(path, "w", encoding="ascii", newline="\n") as out:
+        out.write(text)
+
+
+def ensure_dir(path):
+    os.makedirs(path, exist_ok=True)
+    return path
