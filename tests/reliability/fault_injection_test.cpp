@@ -1,0 +1,148 @@
+// Every system call that a write command or a merge makes is made to fail in
+// turn (the program runs with the fault library preloaded). Whatever fails,
+// the directory ends up either exactly as it was, with exit status 0 and
+// nothing on standard output, or exactly as a run without the fault leaves it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <sstream>
+
+#include "reliability/child_process.h"
+#include "reliability/profile_files.h"
+#include "support/run_program.h"
+
+namespace quillbox::test {
+namespace {
+
+constexpr const char* kKinds[] = {"open",  "flock",  "read",   "write",  "fsync",
+                                  "close", "rename", "unlink", "fchmod", "fchown",
+                                  "link",  "stat",   "lstat",  "fstat",  "readlink"};
+
+// At most this many calls of one kind are made to fail, spread over all of
+// them, first and last included.
+constexpr long kMostPerKind = 12;
+
+std::map<std::string, long> read_counts(const std::string& path) {
+  std::map<std::string, long> counts;
+  std::istringstream lines(read_file(path));
+  std::string name;
+  long count = 0;
+  while (lines >> name >> count) counts[name] = count;
+  return counts;
+}
+
+std::vector<long> chosen_calls(long count) {
+  std::vector<long> chosen;
+  if (count <= kMostPerKind) {
+    for (long n = 1; n <= count; ++n) chosen.push_back(n);
+    return chosen;
+  }
+  for (long i = 0; i < kMostPerKind; ++i) {
+    chosen.push_back(1 + i * (count - 1) / (kMostPerKind - 1));
+  }
+  return chosen;
+}
+
+struct Fault {
+  std::string kind;
+  long nth = 0;
+  bool sticky = false;
+  int error = EIO;
+};
+
+struct CaseRun {
+  Outcome outcome;
+  Snapshot after;
+  std::map<std::string, long> counts;
+  std::string log;
+};
+
+CaseRun run_case(const CommandCase& command, const std::optional<Fault>& fault) {
+  TempDir work;
+  TempDir records;
+  place_fixtures(work.path());
+  std::vector<std::string> settings = {"QUILLBOX_FAULT_COUNTS=" + records.file("counts"),
+                                       "QUILLBOX_FAULT_LOG=" + records.file("log")};
+  if (fault) {
+    settings.push_back("QUILLBOX_FAULT_CALL=" + fault->kind);
+    settings.push_back("QUILLBOX_FAULT_NTH=" + std::to_string(fault->nth));
+    settings.push_back("QUILLBOX_FAULT_ERRNO=" + std::to_string(fault->error));
+    if (fault->sticky) settings.push_back("QUILLBOX_FAULT_STICKY=1");
+  }
+  Launch launch_run{.args = resolve(command, work.path()),
+                    .environment = preload_fault_library(settings),
+                    .time_limit_seconds = 30};
+  CaseRun run;
+  run.outcome = launch(launch_run);
+  run.after = snapshot(work.path());
+  run.counts = read_counts(records.file("counts"));
+  run.log = read_file(records.file("log"));
+  return run;
+}
+
+Snapshot fixtures_snapshot() {
+  TempDir work;
+  place_fixtures(work.path());
+  return snapshot(work.path());
+}
+
+class FaultInjection : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(FaultInjection, EveryCallFailingLeavesOldOrNewContents) {
+  const CommandCase& command = GetParam();
+  const Snapshot before = fixtures_snapshot();
+  const CaseRun clean = run_case(command, std::nullopt);
+  ASSERT_EQ(clean.outcome.signal, 0) << clean.outcome.err;
+  ASSERT_FALSE(clean.counts.empty()) << "the fault library was not loaded";
+  ASSERT_NE(clean.after, before) << "the command changed nothing; the case tests nothing";
+
+  std::vector<Fault> faults;
+  for (const char* kind : kKinds) {
+    auto found = clean.counts.find(kind);
+    if (found == clean.counts.end()) continue;
+    for (long nth : chosen_calls(found->second)) {
+      faults.push_back({kind, nth, false, kind == std::string("write") ? ENOSPC : EIO});
+    }
+  }
+  // A disk that stays full, or storage that keeps failing, from a call on.
+  for (const char* kind : {"write", "fsync", "close"}) {
+    auto found = clean.counts.find(kind);
+    if (found == clean.counts.end()) continue;
+    for (long nth : chosen_calls(found->second)) {
+      faults.push_back({kind, nth, true, kind == std::string("write") ? ENOSPC : EIO});
+    }
+  }
+
+  int refused = 0, completed = 0;
+  for (const Fault& fault : faults) {
+    CaseRun run = run_case(command, fault);
+    const Outcome& got = run.outcome;
+    bool unchanged = run.after == before && got.status == 0 && got.out.empty();
+    bool done = run.after == clean.after && got.status == clean.outcome.status &&
+                got.out == clean.outcome.out;
+    refused += unchanged;
+    completed += done;
+    EXPECT_TRUE(unchanged || done)
+        << command.label << ": " << fault.kind << " call " << fault.nth
+        << (fault.sticky ? " and later" : "") << " failed (" << run.log << ")\n"
+        << "status " << got.status << " signal " << got.signal << ", stdout [" << got.out
+        << "], stderr [" << got.err << "]\n"
+        << "against the old contents:\n"
+        << describe_difference(before, run.after) << "against the new contents:\n"
+        << describe_difference(clean.after, run.after);
+  }
+  std::printf("%s: %zu faults injected, %d refused with nothing changed, %d completed\n",
+              std::string(command.label).c_str(), faults.size(), refused, completed);
+  RecordProperty("faults", static_cast<int>(faults.size()));
+}
+
+std::string case_name(const ::testing::TestParamInfo<CommandCase>& test) {
+  return std::string(test.param.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteCommands, FaultInjection, ::testing::ValuesIn(write_commands()),
+                         case_name);
+
+}  // namespace
+}  // namespace quillbox::test
