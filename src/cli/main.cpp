@@ -1,4 +1,6 @@
 // Entry point of the quillbox program.
-int main() {
-  return 0;
+#include "program_entry.h"
+
+int main(int argc, char** argv) {
+  return quillbox::cli::run_program(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform.h"
@@ -8,6 +9,7 @@ namespace quillbox {
 namespace {
 
 constexpr std::size_t kBlockSize = 128 * 1024;
+constexpr std::size_t kPageSize = 4096;
 constexpr char kEndOfText = 26;  // Ctrl-Z
 
 }  // namespace
@@ -19,15 +21,20 @@ LineReader::LineReader(int fd) : fd_(fd) {
 bool LineReader::fill() {
   begin_ = end_ = 0;
   if (at_end_) return false;
-  if (block_.empty()) block_.resize(kBlockSize);
-  ssize_t got = platform::read_some(fd_, block_.data(), block_.size());
+  if (block_.empty()) block_.resize(kBlockSize + kPageSize);
+  // Reads land on a page boundary: some CPUs copy from the page cache several
+  // times slower into a destination a few bytes past one (as malloc gives).
+  std::size_t base =
+      (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
+  ssize_t got = platform::read_some(fd_, block_.data() + base, kBlockSize);
   if (got <= 0) {
     failed_ = got < 0;
     at_end_ = true;
     return false;
   }
-  end_ = static_cast<std::size_t>(got);
-  if (const void* stop = std::memchr(block_.data(), kEndOfText, end_)) {
+  begin_ = base;
+  end_ = base + static_cast<std::size_t>(got);
+  if (const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_)) {
     end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
     at_end_ = true;
   }
@@ -37,9 +44,9 @@ bool LineReader::fill() {
 
 void LineReader::start_text() {
   started_ = true;
-  if (end_ >= 3 && std::memcmp(block_.data(), "\xEF\xBB\xBF", 3) == 0) {
+  if (end_ - begin_ >= 3 && std::memcmp(block_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
     byte_order_mark_ = true;
-    begin_ = 3;
+    begin_ += 3;
   }
 }
 

@@ -1,0 +1,95 @@
+#include "argument_vector.h"
+
+#include <string>
+
+#include "error_output.h"
+#include "exit_status.h"
+#include "help_pager.h"
+#include "line_reader.h"
+#include "platform.h"
+
+namespace quillbox::cli {
+namespace {
+
+constexpr std::size_t kResponseFileWords = kSlotCount - 1;
+
+void report_unreadable_response_file(std::string_view name) {
+  write_error({"Error; couldn't open the response file: ", name, "\n"});
+}
+
+}  // namespace
+
+const char* ArgumentVector::text(Slot slot) const {
+  const std::optional<std::string>& word = words[static_cast<std::size_t>(slot)];
+  return word ? word->c_str() : nullptr;
+}
+
+std::string_view ArgumentVector::view(Slot slot) const {
+  const char* word = text(slot);
+  return word ? std::string_view(word) : std::string_view();
+}
+
+ArgumentVector& collect_arguments(int argc, char** argv, ArgumentVector& vector) {
+  vector.count = 0;
+  vector.collected = 0;
+  vector.status = 0;
+  if (argc <= 1) {
+    show_help();
+    vector.status = exit_status::done;
+  } else if (argv[1][0] == '@') {
+    vector.status = read_response_file(argv[1] + 1, vector);
+  } else {
+    vector.status = collect_command_line(argc, argv, vector);
+  }
+  return vector;
+}
+
+std::int16_t collect_command_line(int argc, char** argv, ArgumentVector& vector) {
+  if (vector.collected != 0) return 0;
+  std::size_t taken = 0;
+  while (taken < kSlotCount && taken < static_cast<std::size_t>(argc)) {
+    vector.words[taken] = std::string(argv[taken]);
+    ++taken;
+  }
+  vector.count = static_cast<std::int16_t>(taken);
+  vector.collected = 1;
+  return 0;
+}
+
+std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
+  if (vector.collected != 0) return 0;
+  const std::string path(name);
+  const int fd = platform::open_for_reading(path.c_str());
+  if (fd < 0) {
+    report_unreadable_response_file(name);
+    return exit_status::no_response_file;
+  }
+  LineReader reader(fd);
+  std::size_t taken = 0;
+  std::string_view line;
+  while (taken < kResponseFileWords && reader.next(line)) {
+    if (!line.empty() && line.front() == ';') continue;
+    vector.words[1 + taken] = std::string(line);
+    ++taken;
+  }
+  const bool failed = reader.failed();
+  platform::calls().close(fd);
+  if (failed) {
+    // A command taken from part of a file is not the command that was meant.
+    for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();
+    report_unreadable_response_file(name);
+    return exit_status::no_response_file;
+  }
+  vector.count = static_cast<std::int16_t>(taken + 1);
+  vector.collected = 1;
+  return 0;
+}
+
+void free_arguments(ArgumentVector& vector) {
+  for (std::int16_t slot = 0; slot < vector.count; ++slot) {
+    vector.words[static_cast<std::size_t>(slot)].reset();
+  }
+  vector.count = 0;
+}
+
+}  // namespace quillbox::cli

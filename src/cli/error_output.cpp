@@ -1,0 +1,18 @@
+#include "error_output.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform.h"
+
+namespace quillbox::cli {
+
+void write_error(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text.append(piece);
+  // Nothing sensible is left to do when standard error itself fails.
+  static_cast<void>(platform::write_all(STDERR_FILENO, text.data(), text.size()));
+}
+
+}  // namespace quillbox::cli

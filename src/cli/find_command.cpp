@@ -1,0 +1,47 @@
+#include "find_command.h"
+
+#include "command_table.h"
+#include "error_output.h"
+#include "exit_status.h"
+#include "program_name.h"
+#include "run_command.h"
+
+namespace quillbox::cli {
+namespace {
+
+void report_unknown_command(std::string_view word) {
+  const std::string_view base = program_base_name();
+  write_error({"\n", base, " : I don't understand the command '", word, "' ...exiting.\nEnter '",
+               base, "' alone to get help.\n"});
+}
+
+void report_too_few_operands(std::string_view stripped) {
+  const std::string_view base = program_base_name();
+  write_error({"\n", base, " : The command '", stripped,
+               "' needs more arguments than what's supplied...\nEnter ", base,
+               "' alone to get help.\n"});
+}
+
+}  // namespace
+
+std::int16_t find_command(const ArgumentVector& vector, std::int16_t rows) {
+  const std::string_view word = vector.view(Slot::command);
+  const std::string_view stripped = strip_command_word(word);
+  const CommandEntry* row = find_row(stripped, rows < 0 ? 0 : static_cast<std::size_t>(rows));
+  if (row == nullptr) {
+    report_unknown_command(word);
+    return exit_status::unknown_command;
+  }
+  CommandCode code = row->code;
+  const int operands = vector.count - 2;
+  if (operands < row->minimum) {
+    if (code != CommandCode::read || operands != 2) {
+      report_too_few_operands(stripped);
+      return exit_status::too_few_operands;
+    }
+    code = CommandCode::read_section;
+  }
+  return run_command(code, vector);
+}
+
+}  // namespace quillbox::cli

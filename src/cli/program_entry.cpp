@@ -1,0 +1,45 @@
+#include "program_entry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "argument_vector.h"
+#include "find_command.h"
+#include "program_name.h"
+
+namespace quillbox::cli {
+namespace {
+
+// A closed standard stream would let the next file opened take its number,
+// and output meant for the stream would land in that file. A closed one is
+// held by /dev/null instead: reading it gives nothing, writing to standard
+// output fails (it is opened for reading only), standard error goes nowhere.
+void hold_closed_standard_streams() {
+  constexpr int kModes[] = {O_RDONLY, O_RDONLY, O_WRONLY};
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    const int held = open("/dev/null", kModes[fd]);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  hold_closed_standard_streams();
+  std::string base_name;
+  take_program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "", base_name);
+  set_program_base_name(base_name);
+  ArgumentVector vector;
+  collect_arguments(argc, argv, vector);
+  const int status = vector.status != 0 ? vector.status : find_command(vector, kCommandRows);
+  free_arguments(vector);
+  return status;
+}
+
+}  // namespace quillbox::cli

@@ -1,0 +1,27 @@
+#include "program_name.h"
+
+namespace quillbox::cli {
+namespace {
+
+std::string& base_name() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void take_program_name(std::string_view path, std::string& out) {
+  std::size_t cut = path.rfind('\\');
+  if (cut == std::string_view::npos) cut = path.rfind('/');
+  out.assign(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+void set_program_base_name(std::string_view name) {
+  base_name().assign(name);
+}
+
+std::string_view program_base_name() {
+  return base_name();
+}
+
+}  // namespace quillbox::cli

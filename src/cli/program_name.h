@@ -1,0 +1,19 @@
+// The program base name: the program's own file name without its directory,
+// printed in the front end's messages and before every help page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillbox::cli {
+
+// Writes into out the part of path after its last backslash; without a
+// backslash, the part after its last slash; with neither, the whole path.
+// Extension and letter case stay as they are.
+void take_program_name(std::string_view path, std::string& out);
+
+// The process-wide base name; set once at start, empty until then.
+void set_program_base_name(std::string_view name);
+std::string_view program_base_name();
+
+}  // namespace quillbox::cli

@@ -1,0 +1,19 @@
+// The two commands that print to standard output: read and read_section.
+// Output that cannot be written is reported on standard error and gives exit
+// status 0, so that a script never takes an empty capture for a found value.
+#pragma once
+
+#include <cstdint>
+
+namespace quillbox::cli {
+
+// Prints the key's whole value (an empty line when there is none) and
+// returns 1 when a non-empty value was found. An empty key is a key listing:
+// the first name listed is printed, and the result is 1 when the listing
+// stored anything.
+std::int16_t print_key_value(const char* file, const char* section, const char* key);
+
+// Prints the key lines of the section; 1 when anything was printed.
+std::int16_t print_section(const char* file, const char* section);
+
+}  // namespace quillbox::cli

@@ -1,0 +1,115 @@
+#include "run_command.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "banner.h"
+#include "error_output.h"
+#include "exit_status.h"
+#include "help_pager.h"
+#include "merge.h"
+#include "profile.h"
+#include "program_name.h"
+#include "read_output.h"
+#include "standard_input_word.h"
+
+namespace quillbox::cli {
+namespace {
+
+struct Operands {
+  const char* file;
+  const char* section;
+  const char* key;
+  const char* value;  // the element for the list commands
+  const char* data;
+};
+
+Operands operands_of(const ArgumentVector& vector) {
+  return {vector.text(Slot::file), vector.text(Slot::section), vector.text(Slot::key),
+          vector.text(Slot::value), vector.text(Slot::data)};
+}
+
+std::int16_t done_if(std::int16_t result) {
+  return result != 0 ? exit_status::done : exit_status::nothing_done;
+}
+
+void show_version() {
+  write_error({banner(), "\n"});
+}
+
+std::int16_t run_operation(CommandCode code, const Operands& op) {
+  switch (code) {
+    case CommandCode::read:
+      return print_key_value(op.file, op.section, op.key);
+    case CommandCode::read_section:
+      return print_section(op.file, op.section);
+    case CommandCode::write:
+      return done_if(write_profile_string(op.section, op.key, op.value, op.file));
+    case CommandCode::write_quoted:
+      return done_if(write_profile_quoted(op.section, op.key, op.value, op.file));
+    case CommandCode::write_blind:
+      return done_if(write_profile_blind(op.section, op.key, op.value, op.file));
+    case CommandCode::write_comment:
+      return done_if(comment_profile_key(op.section, op.key, op.file));
+    case CommandCode::delete_key:
+      return done_if(write_profile_string(op.section, op.key, nullptr, op.file));
+    case CommandCode::insert:
+    case CommandCode::prepend:
+      return done_if(insert_profile_string(op.section, op.key, op.value, op.file));
+    case CommandCode::append:
+      return done_if(append_profile_string(op.section, op.key, op.value, op.file));
+    case CommandCode::help:
+      show_help();
+      return exit_status::done;
+    case CommandCode::version:
+      show_version();
+      return exit_status::done;
+    case CommandCode::delete_section:
+      return done_if(write_profile_string(op.section, nullptr, nullptr, op.file));
+    case CommandCode::write_pair:
+      return done_if(write_profile_pair(op.section, op.key, op.value, op.file));
+    case CommandCode::delete_pair:
+      return done_if(delete_profile_pair(op.section, op.key, op.value, op.file));
+    case CommandCode::comment_pair:
+      return done_if(comment_profile_pair(op.section, op.key, op.value, op.file));
+    case CommandCode::clean_up:
+      return done_if(clean_up_profile(op.file));
+    case CommandCode::merge:
+      return done_if(merge_profiles(op.file, op.section));
+    case CommandCode::add_to_list:
+      return done_if(add_to_profile_list(op.file, op.section, op.key, op.value, nullptr));
+    case CommandCode::remove_from_list:
+      return done_if(remove_from_profile_list(op.file, op.section, op.key, op.value));
+    case CommandCode::replace_in_list:
+      return done_if(replace_in_profile_list(op.file, op.section, op.key, op.value, op.data));
+    case CommandCode::none:
+      break;
+  }
+  return exit_status::nothing_done;
+}
+
+void report_no_standard_input_value() {
+  write_error(
+      {"\n", program_base_name(), " : no value could be read from standard input...exiting.\n"});
+}
+
+}  // namespace
+
+std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
+  Operands op = operands_of(vector);
+  std::string standard_input_value;
+  if (op.value != nullptr && op.value[0] == '-') {
+    // A word that begins with NUL is empty as a text: read the next one.
+    do {
+      if (!read_standard_input_word(STDIN_FILENO, standard_input_value)) {
+        report_no_standard_input_value();
+        return exit_status::too_few_operands;
+      }
+    } while (standard_input_value.front() == '\0');
+    op.value = standard_input_value.c_str();
+  }
+  return run_operation(code, op);
+}
+
+}  // namespace quillbox::cli

@@ -1,0 +1,14 @@
+// One word from an input stream: the value operand taken from standard input.
+#pragma once
+
+#include <string>
+
+namespace quillbox::cli {
+
+// Skips blanks, then reads the word up to the next blank or the end of the
+// input. Nothing after the word is taken: on a file the blank stays unread,
+// on a pipe or terminal it is the last byte taken. No length limit. False
+// when the input ends before a word begins, or a read fails.
+bool read_standard_input_word(int fd, std::string& word);
+
+}  // namespace quillbox::cli

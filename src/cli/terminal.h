@@ -1,0 +1,32 @@
+// The keyboard of a terminal, one key at a time, without echo.
+#pragma once
+
+namespace quillbox::cli {
+
+// Is fd a terminal?
+bool is_terminal(int fd);
+
+// Puts the terminal on fd into single-key mode (no echo, no line editing,
+// no signal keys) for its lifetime. The old settings come back when it ends,
+// and also when a signal ends the program meanwhile.
+class KeyMode {
+ public:
+  explicit KeyMode(int fd);
+  ~KeyMode();
+  KeyMode(const KeyMode&) = delete;
+  KeyMode& operator=(const KeyMode&) = delete;
+
+  // The terminal is in single-key mode.
+  bool active() const { return active_; }
+
+ private:
+  int fd_;
+  bool active_ = false;
+};
+
+// Waits for one key and returns its first byte (0-255). The rest of a key
+// that sends several bytes (Escape sequences, multi-byte characters) is read
+// and dropped. -1 when no key can be read.
+int read_key(int fd);
+
+}  // namespace quillbox::cli

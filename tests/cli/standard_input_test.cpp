@@ -1,0 +1,143 @@
+// A value operand that begins with '-' is replaced by one word read from
+// standard input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "cli/cli_support.h"
+#include "standard_input_word.h"
+
+namespace quillbox::test {
+namespace {
+
+const std::string kNoValue = "\nquillbox : no value could be read from standard input...exiting.\n";
+
+struct Case {
+  std::string title;
+  std::vector<std::string> args;
+  std::optional<std::string> input;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+TEST(StandardInputValue, IsReadBeforeTheCommandRuns) {
+  const std::vector<std::string> read_width = {"read", "colors.ini", "Colors", "Width"};
+  auto with = [&read_width](std::string value) {
+    std::vector<std::string> args = read_width;
+    args.push_back(std::move(value));
+    return args;
+  };
+  const std::vector<Case> cases = {
+      {"a word", with("-"), "word\n", 1, "10\n", ""},
+      {"blanks before the word", with("-"), " \t\r\n\v\f hello world", 1, "10\n", ""},
+      {"any value beginning with -", with("-5"), "  hello world", 1, "10\n", ""},
+      {"a long word", with("-"), std::string(100000, 'x'), 1, "10\n", ""},
+      {"no input", with("-"), std::nullopt, 4, "", kNoValue},
+      {"only blanks", with("-"), " \n\t \n", 4, "", kNoValue},
+      {"for every command", {"version", "a", "b", "c", "-"}, std::nullopt, 4, "", kNoValue},
+      {"not for other values", with("x-"), std::nullopt, 1, "10\n", ""},
+      {"operand count first",
+       {"replace_in_list", "f", "s", "k", "-"},
+       std::nullopt,
+       4,
+       "",
+       "\nquillbox : The command 'replace_in_list' needs more arguments than what's "
+       "supplied...\nEnter quillbox' alone to get help.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ColorsDir dir;
+    const ProgramResult result = run_in(dir, c.args, c.input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
+  }
+}
+
+// The word read and what is left to read after it.
+struct Taken {
+  bool ok;
+  std::string word;
+  std::string rest;
+};
+
+std::string read_rest(int fd) {
+  std::string rest;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) rest.append(chunk, static_cast<size_t>(got));
+  return rest;
+}
+
+Taken take_from_file(const std::string& text) {
+  FILE* file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
+  std::rewind(file);
+  Taken taken;
+  taken.ok = cli::read_standard_input_word(fileno(file), taken.word);
+  taken.rest = read_rest(fileno(file));
+  std::fclose(file);
+  return taken;
+}
+
+Taken take_from_pipe(const std::string& text) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+  });
+  Taken taken;
+  taken.ok = cli::read_standard_input_word(ends[0], taken.word);
+  taken.rest = read_rest(ends[0]);
+  writer.join();
+  close(ends[0]);
+  return taken;
+}
+
+TEST(StandardInputWord, EndsAtTheNextBlankAndReadsNoFurther) {
+  const std::string far_word = std::string(70000, ' ') + "far" + " rest";
+  const struct {
+    std::string input;
+    bool ok;
+    std::string word;
+    std::string rest;
+  } cases[] = {
+      {"  hello world", true, "hello", " world"},
+      {"\n\tword\nnext\n", true, "word", "\nnext\n"},
+      {"last", true, "last", ""},
+      {far_word, true, "far", " rest"},
+      {"caf\xc3\xa9\xa0x y", true, "caf\xc3\xa9\xa0x", " y"},
+      {"", false, "", ""},
+      {" \n ", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.substr(0, 20));
+    const Taken from_file = take_from_file(c.input);
+    EXPECT_EQ(from_file.ok, c.ok);
+    EXPECT_EQ(from_file.word, c.word);
+    EXPECT_EQ(from_file.rest, c.rest);
+    // A pipe cannot give a byte back: the blank that ends the word is taken.
+    const Taken from_pipe = take_from_pipe(c.input);
+    EXPECT_EQ(from_pipe.ok, c.ok);
+    EXPECT_EQ(from_pipe.word, c.word);
+    EXPECT_EQ(from_pipe.rest, c.rest.empty() ? "" : c.rest.substr(1));
+  }
+}
+
+TEST(StandardInputWord, FailedReadGivesNoWord) {
+  std::string word;
+  EXPECT_FALSE(cli::read_standard_input_word(-1, word));
+  const int directory = open(".", O_RDONLY);
+  EXPECT_FALSE(cli::read_standard_input_word(directory, word));
+  close(directory);
+}
+
+}  // namespace
+}  // namespace quillbox::test
