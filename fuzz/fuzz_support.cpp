@@ -50,8 +50,8 @@ std::string quoted(std::string_view bytes) {
 }
 
 void fail(std::string_view what, std::string_view detail) {
-  std::fprintf(stderr, "property broken: %.*s\n%.*s\n", static_cast<int>(what.size()),
-               what.data(), static_cast<int>(detail.size()), detail.data());
+  std::fprintf(stderr, "property broken: %.*s\n%.*s\n", static_cast<int>(what.size()), what.data(),
+               static_cast<int>(detail.size()), detail.data());
   std::abort();
 }
 
@@ -82,8 +82,8 @@ void MemoryFile::reset(std::string_view contents) {
   if (ftruncate(fd_, 0) != 0) fail("ftruncate", "");
   std::size_t done = 0;
   while (done < contents.size()) {
-    ssize_t put = pwrite(fd_, contents.data() + done, contents.size() - done,
-                         static_cast<off_t>(done));
+    ssize_t put =
+        pwrite(fd_, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
     if (put <= 0) fail("pwrite", "");
     done += static_cast<std::size_t>(put);
   }
@@ -183,8 +183,8 @@ namespace {
 std::optional<std::vector<std::string_view>> first_section(const std::vector<std::string>& lines,
                                                            std::string_view section) {
   auto line = lines.begin();
-  while (line != lines.end() && !(classify_line(*line) == LineClass::section_header &&
-                                  header_opens(*line, section))) {
+  while (line != lines.end() &&
+         !(classify_line(*line) == LineClass::section_header && header_opens(*line, section))) {
     ++line;
   }
   if (line == lines.end()) return std::nullopt;

@@ -67,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> expected = quillbox::fuzz::split_lines(feed.text);
   std::string detail = "text " + quoted(feed.text);
   if (reader.failed()) {
-    check(lines.size() <= expected.size() &&
-              std::equal(lines.begin(), lines.end(), expected.begin()),
-          "lines before a failed read are the text's first lines", detail);
+    check(
+        lines.size() <= expected.size() && std::equal(lines.begin(), lines.end(), expected.begin()),
+        "lines before a failed read are the text's first lines", detail);
     return 0;
   }
   check(feed.fail_at == 0 || feed.reads < feed.fail_at, "a failed read is reported", detail);
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ask_first && !expected.empty()) {
     check(crlf == quillbox::fuzz::first_line_ends_with_crlf(feed.text),
           "first line's end is reported", detail);
-    check(mark == (feed.text.substr(0, 3) == "\xEF\xBB\xBF" &&
-                   feed.text.find('\x1A') != 0 && feed.text.find('\x1A') > 2),
+    check(mark == (feed.text.substr(0, 3) == "\xEF\xBB\xBF" && feed.text.find('\x1A') != 0 &&
+                   feed.text.find('\x1A') > 2),
           "byte-order mark is reported", detail);
   }
   return 0;

@@ -24,10 +24,9 @@ std::vector<std::string> elements_of(std::string_view list) {
 }
 
 // The rebuilt list, or nullopt when nothing is written.
-std::optional<std::string> model_edit(quillbox::ListOperation operation,
-                                      const std::string& current, const std::string& element,
-                                      const std::optional<std::string>& data,
-                                      std::size_t& count) {
+std::optional<std::string> model_edit(quillbox::ListOperation operation, const std::string& current,
+                                      const std::string& element,
+                                      const std::optional<std::string>& data, std::size_t& count) {
   std::vector<std::string> kept;
   bool found = false;
   for (const std::string& e : elements_of(current)) {
@@ -70,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& directory = quillbox::fuzz::scratch_directory();
   const std::string path = directory + "/profile.ini";
   quillbox::fuzz::put_file(path, old_text);
-  std::int16_t result = quillbox::edit_profile_list(operation, path.c_str(), section.c_str(),
-                                                    key.c_str(), element.c_str(),
-                                                    extra ? extra->c_str() : nullptr);
+  std::int16_t result =
+      quillbox::edit_profile_list(operation, path.c_str(), section.c_str(), key.c_str(),
+                                  element.c_str(), extra ? extra->c_str() : nullptr);
   std::string new_text = quillbox::fuzz::get_file(path).value_or("(none)");
   std::string detail = "operation " + std::to_string(static_cast<int>(operation)) + " section " +
                        quillbox::fuzz::quoted(section) + " key " + quillbox::fuzz::quoted(key) +
@@ -87,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   std::optional<std::string> list;
   if (!section.empty() && !key.empty()) {
-    std::string current =
-        quillbox::fuzz::visible_value(old_lines, section, key).value_or(element);
+    std::string current = quillbox::fuzz::visible_value(old_lines, section, key).value_or(element);
     if (current.find('\0') != std::string::npos) return 0;
     list = model_edit(operation, current, element, extra, count);
   }
@@ -102,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t expected = list->empty() ? 0 : count;
   check(result == quillbox::saturate(expected), "the result is the element count", detail);
   quillbox::fuzz::WriteRequest request{section, key, *list, 0};
-  quillbox::fuzz::check_rewrite(old_text, new_text, request,
-                                quillbox::saturate(list->size()), detail);
+  quillbox::fuzz::check_rewrite(old_text, new_text, request, quillbox::saturate(list->size()),
+                                detail);
   return 0;
 }

@@ -70,9 +70,9 @@ std::pair<std::string, std::int16_t> model_listing(const std::vector<std::string
 void check_lookup(const Request& r, std::size_t size) {
   auto buffer = fresh_buffer(size);
   auto size16 = static_cast<std::int16_t>(size);
-  std::int16_t result = quillbox::read_profile_string(
-      r.section.c_str(), r.key_absent ? nullptr : r.key.c_str(), r.default_text.c_str(),
-      buffer.get(), size16, r.file.c_str());
+  std::int16_t result =
+      quillbox::read_profile_string(r.section.c_str(), r.key_absent ? nullptr : r.key.c_str(),
+                                    r.default_text.c_str(), buffer.get(), size16, r.file.c_str());
   std::string got(buffer.get(), size);
   if (r.section.empty()) {
     check(result == 0 && got[0] == '\0', "an empty section gives 0", at_size(r, size));
@@ -102,7 +102,7 @@ void check_section_names(const Request& r, std::size_t size) {
       buffer.get(), static_cast<std::int16_t>(size), r.file.c_str());
   std::vector<std::string> names = quillbox::fuzz::section_names(r.lines);
   std::string whole;
-  for (const std::string& name : names) whole += c_text(name) + '\0';
+  for (const std::string& name : names) whole += name + '\0';
   whole += '\0';
   std::string got(buffer.get(), size);
   if (whole.size() <= size) {
@@ -115,7 +115,7 @@ void check_section_names(const Request& r, std::size_t size) {
         at_size(r, size));
   std::size_t at = 0;
   for (std::int16_t i = 0; i < count; ++i) {
-    std::string name = c_text(names[static_cast<std::size_t>(i)]) + '\0';
+    std::string name = names[static_cast<std::size_t>(i)] + '\0';
     check(got.compare(at, name.size(), name) == 0, "names stored whole", at_size(r, size));
     at += name.size();
   }
@@ -149,8 +149,8 @@ void check_dump(const Request& r) {
   }
   std::string expected;
   std::size_t count = 0;
-  bool last_unterminated = !r.text.empty() && r.text.find('\x1A') == std::string::npos &&
-                           r.text.back() != '\n';
+  bool last_unterminated =
+      !r.text.empty() && r.text.find('\x1A') == std::string::npos && r.text.back() != '\n';
   std::vector<std::string> lines = r.lines;
   auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
     return quillbox::classify_line(line) == quillbox::LineClass::section_header &&
@@ -178,8 +178,7 @@ void check_utilities(const Request& r) {
     auto destination = fresh_buffer(n);
     quillbox::copy_bounded(destination.get(), plain.c_str(), static_cast<std::int16_t>(n));
     std::size_t kept = std::min(plain.size(), n - 1);
-    check(std::string(destination.get(), n) ==
-              plain.substr(0, kept) + std::string(n - kept, '\0'),
+    check(std::string(destination.get(), n) == plain.substr(0, kept) + std::string(n - kept, '\0'),
           "copy_bounded", quoted(plain));
     char* copy = quillbox::allocate_copy(static_cast<std::int16_t>(n), plain.c_str());
     check(copy != nullptr && std::string(copy) == plain.substr(0, std::min(plain.size(), n)),
@@ -216,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_lookup(r, n);
     check_section_names(r, n);
   }
-  for (std::size_t n : {256, 8192, 32767}) {
+  for (std::size_t n : {std::size_t{256}, std::size_t{8192}, std::size_t{32767}}) {
     check_lookup(r, n);
     check_section_names(r, n);
   }

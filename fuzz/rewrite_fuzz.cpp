@@ -28,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     quillbox::LineReader reader(in.fd());
     quillbox::LineWriter writer(out.fd());
-    result = quillbox::rewrite_profile(reader, writer, request.section.c_str(),
-                                       request.key ? request.key->c_str() : nullptr,
-                                       request.value ? request.value->c_str() : nullptr,
-                                       static_cast<std::int16_t>(request.mode));
+    result = quillbox::rewrite_profile(
+        reader, writer, request.section.c_str(), request.key ? request.key->c_str() : nullptr,
+        request.value ? request.value->c_str() : nullptr, static_cast<std::int16_t>(request.mode));
     quillbox::fuzz::check(writer.flush(), "the output is written");
   }
   std::string detail = "mode " + std::to_string(request.mode) + " section " +

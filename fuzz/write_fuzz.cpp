@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
+#include "line_syntax.h"
 #include "profile.h"
 #include "rewrite_properties.h"
 
@@ -84,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string quote = request.mode == 3 ? "\"" : "";
     check(new_text == "[" + request.section + "]\n" + key + "=" + quote + value + quote + "\n",
           "a missing profile is created with two lines", detail);
-    check(result == quillbox::saturate(value.size()), "creation gives the value's length",
-          detail);
+    check(result == quillbox::saturate(value.size()), "creation gives the value's length", detail);
     return 0;
   }
   check(names.size() == 1, "no scratch file is left", detail);
