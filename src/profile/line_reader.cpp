@@ -8,25 +8,25 @@
 namespace quillbox {
 namespace {
 
-constexpr std::size_t kBlockSize = 128 * 1024;
 constexpr std::size_t kPageSize = 4096;
 constexpr char kEndOfText = 26;  // Ctrl-Z
 
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd) {
+LineReader::LineReader(int fd, std::size_t block_size)
+    : fd_(fd), block_size_(block_size > 0 ? block_size : 1) {
   at_end_ = fd < 0;
 }
 
 bool LineReader::fill() {
   begin_ = end_ = 0;
   if (at_end_) return false;
-  if (block_.empty()) block_.resize(kBlockSize + kPageSize);
+  if (block_.empty()) block_.resize(block_size_ + kPageSize);
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
       (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
-  ssize_t got = platform::read_some(fd_, block_.data() + base, kBlockSize);
+  ssize_t got = platform::read_some(fd_, block_.data() + base, block_size_);
   if (got <= 0) {
     failed_ = got < 0;
     at_end_ = true;
@@ -99,6 +99,21 @@ bool LineReader::next(std::string_view& line) {
 void LineReader::look_ahead() {
   if (pending_ || first_line_seen_) return;
   pending_ = take_line(pending_line_);
+}
+
+std::string_view LineReader::buffered_lines() const {
+  if (pending_ || begin_ == end_) return {};
+  std::string_view rest(block_.data() + begin_, end_ - begin_);
+  std::size_t last_feed = rest.rfind('\n');
+  if (last_feed == std::string_view::npos) return {};
+  return rest.substr(0, last_feed + 1);
+}
+
+void LineReader::skip_buffered(std::size_t n) {
+  if (n == 0) return;
+  begin_ += n;
+  first_line_seen_ = true;
+  last_had_line_feed_ = true;
 }
 
 bool LineReader::had_byte_order_mark() {

@@ -18,8 +18,10 @@ namespace quillbox {
 class LineReader {
  public:
   // Reads from fd, which stays owned by the caller. An fd below 0 reads as
-  // an empty text.
-  explicit LineReader(int fd);
+  // an empty text. block_size is the size of each read (tests use tiny ones).
+  explicit LineReader(int fd, std::size_t block_size = kDefaultBlockSize);
+
+  static constexpr std::size_t kDefaultBlockSize = 128 * 1024;
 
   // The next line, valid until the next call; false at the end of the text
   // or when a read failed.
@@ -41,12 +43,25 @@ class LineReader {
   // The first line ended with CR LF.
   bool first_line_ends_with_crlf();
 
+  // The raw bytes already read but not yet delivered, up to and including
+  // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
+  // (or while look_ahead() holds a line). Valid until the next call.
+  std::string_view buffered_lines() const;
+
+  // Bytes already read but not yet delivered.
+  std::size_t buffered_size() const { return end_ - begin_; }
+
+  // Marks the first n bytes of buffered_lines() as delivered; n must end on
+  // a line start.
+  void skip_buffered(std::size_t n);
+
  private:
   bool fill();
   bool take_line(std::string_view& line);
   void start_text();
 
   int fd_;
+  std::size_t block_size_;
   std::vector<char> block_;
   std::size_t begin_ = 0;  // first unread byte in block_
   std::size_t end_ = 0;    // one past the last valid byte in block_

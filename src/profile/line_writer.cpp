@@ -17,11 +17,12 @@ LineWriter::~LineWriter() = default;
 
 void LineWriter::write(std::string_view bytes) {
   size_ += bytes.size();
-  if (fd_ < 0 || failed_) return;
+  if (fd_ < 0 || failed_ || bytes.empty()) return;
   if (buffer_.empty()) buffer_.resize(kBufferSize);
-  if (used_ + bytes.size() > buffer_.size()) {
+  // Big pieces go straight to the file rather than through the buffer.
+  if (used_ + bytes.size() > buffer_.size() || bytes.size() >= buffer_.size() / 2) {
     if (!flush()) return;
-    if (bytes.size() >= buffer_.size()) {
+    if (bytes.size() >= buffer_.size() / 2) {
       failed_ = !platform::write_all(fd_, bytes.data(), bytes.size());
       return;
     }

@@ -18,6 +18,7 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   void use_crlf(bool crlf) { crlf_ = crlf; }
+  bool uses_crlf() const { return crlf_; }
 
   // Raw bytes, no line end.
   void write(std::string_view bytes);

@@ -43,4 +43,22 @@ bool write_all(int fd, const void* buffer, size_t count);
 // Does a file (of any kind) of that name exist?
 bool exists(const char* path);
 
+// Closes fd, retrying nothing (a second close could hit another file);
+// false on failure.
+bool close_fd(int fd);
+
+// Flushes fd to storage, retrying on EINTR; false on failure.
+bool sync(int fd);
+
+// Takes an exclusive advisory lock on fd, waiting at most lock_wait_limit()
+// milliseconds for it; false when the wait ran out or the call failed.
+bool lock_exclusive(int fd);
+
+// The bound of the wait in lock_exclusive; 10,000 ms unless a test changes it.
+int& lock_wait_limit();
+
+// Flushes the directory that holds path to storage (so that a rename or link
+// in it survives a crash); false on failure.
+bool sync_directory_of(const char* path);
+
 }  // namespace quillbox::platform

@@ -1,0 +1,24 @@
+// Copies runs of unchanged lines straight from a LineReader's buffer, in
+// blocks, wherever that stores the same bytes as copying the lines one by
+// one through a LineWriter.
+#pragma once
+
+#include <string_view>
+
+namespace quillbox {
+
+class LineReader;
+class LineWriter;
+
+// Would writing each line of `lines` (whole lines, each ended by a line
+// feed) with the writer's line end give exactly these bytes?
+bool copies_verbatim(std::string_view lines, bool crlf);
+
+// Copies every remaining line of input to output unchanged.
+void copy_rest(LineReader& input, LineWriter& output);
+
+// Copies the lines already buffered in input unchanged, stopping in front of
+// the first one that begins with "[" (or at the end of the buffered lines).
+void copy_up_to_header(LineReader& input, LineWriter& output);
+
+}  // namespace quillbox

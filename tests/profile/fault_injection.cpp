@@ -1,0 +1,88 @@
+#include "fault_injection.h"
+
+#include <cerrno>
+
+#include "platform.h"
+
+namespace quillbox::test {
+namespace {
+
+using platform::SystemCalls;
+
+struct Injection {
+  long fail_at = 0;
+  long count = 0;
+  int error = EIO;
+};
+
+Injection injection;
+
+bool fails_now() {
+  ++injection.count;
+  return injection.fail_at == -1 || injection.count == injection.fail_at;
+}
+
+template <auto Field, bool kReleases, typename Type>
+struct Fake;
+
+template <auto Field, bool kReleases, typename Result, typename... Args>
+struct Fake<Field, kReleases, Result (*SystemCalls::*)(Args...)> {
+  static Result call(Args... args) {
+    if (fails_now()) {
+      // A failed close still releases the descriptor, as on Linux.
+      if constexpr (kReleases) (platform::real_calls().*Field)(args...);
+      errno = injection.error;
+      return static_cast<Result>(-1);
+    }
+    return (platform::real_calls().*Field)(args...);
+  }
+};
+
+struct Entry {
+  const char* name;
+  void (*install)();
+};
+
+template <auto Field, bool kReleases = false>
+void install() {
+  platform::calls().*Field = &Fake<Field, kReleases, decltype(Field)>::call;
+}
+
+const Entry kEntries[] = {
+    {"open", install<&SystemCalls::open>},         {"close", install<&SystemCalls::close, true>},
+    {"read", install<&SystemCalls::read>},         {"write", install<&SystemCalls::write>},
+    {"fsync", install<&SystemCalls::fsync>},       {"flock", install<&SystemCalls::flock>},
+    {"fstat", install<&SystemCalls::fstat>},       {"stat", install<&SystemCalls::stat>},
+    {"lstat", install<&SystemCalls::lstat>},       {"rename", install<&SystemCalls::rename>},
+    {"unlink", install<&SystemCalls::unlink>},     {"link", install<&SystemCalls::link>},
+    {"fchmod", install<&SystemCalls::fchmod>},     {"fchown", install<&SystemCalls::fchown>},
+    {"readlink", install<&SystemCalls::readlink>},
+};
+
+}  // namespace
+
+const std::vector<std::string>& system_call_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const Entry& entry : kEntries) all.emplace_back(entry.name);
+    return all;
+  }();
+  return names;
+}
+
+FailingCall::FailingCall(const std::string& name, long fail_at, int error) {
+  injection = Injection{fail_at, 0, error};
+  for (const Entry& entry : kEntries) {
+    if (name == entry.name) entry.install();
+  }
+}
+
+FailingCall::~FailingCall() {
+  platform::calls() = platform::real_calls();
+}
+
+long FailingCall::count() const {
+  return injection.count;
+}
+
+}  // namespace quillbox::test

@@ -1,0 +1,31 @@
+// Runs a pass of the writer stream to stream, from a text to a text, through
+// temporary files, as the replacement runs it (line ends and byte-order mark
+// of the old text kept).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_reader.h"
+#include "rewrite_pass.h"
+
+namespace quillbox::test {
+
+struct PassOutput {
+  std::string text;
+  std::int16_t result = 0;
+};
+
+PassOutput run_rewrite(std::string_view old_text, const RewriteRequest& request,
+                       CopyPath path = CopyPath::in_blocks,
+                       std::size_t block_size = LineReader::kDefaultBlockSize);
+
+PassOutput run_clean_up(std::string_view old_text);
+
+// The lines, each followed by the line end.
+std::string join_lines(const std::vector<std::string>& lines, std::string_view line_end = "\n");
+
+}  // namespace quillbox::test
