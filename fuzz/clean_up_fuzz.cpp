@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        quillbox::fuzz::quoted(new_text.value_or("(none)"));
   check(quillbox::fuzz::entries(directory).size() == 1, "no scratch file is left", detail);
   check(new_text.has_value(), "the profile is still there", detail);
-  std::vector<std::string> old_lines = quillbox::fuzz::split_lines(old_text);
+  std::vector<std::string> old_lines = quillbox::fuzz::rewritable_lines(old_text);
   std::vector<std::string> new_lines = quillbox::fuzz::split_lines(*new_text);
   std::vector<std::string> expected;
   for (const std::string& line : old_lines) {

@@ -176,6 +176,15 @@ bool first_line_ends_with_crlf(std::string_view text) {
   return feed != std::string_view::npos && feed > 0 && text[feed - 1] == '\r';
 }
 
+std::vector<std::string> rewritable_lines(std::string_view text) {
+  std::vector<std::string> lines = split_lines(text);
+  if (first_line_ends_with_crlf(text)) return lines;
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return lines;
+}
+
 namespace {
 
 // The lines of the first section of that name, header excluded; nullopt

@@ -89,6 +89,11 @@ std::vector<std::string> split_lines(std::string_view text);
 // Did the first line of the text (after a byte-order mark) end with CR LF?
 bool first_line_ends_with_crlf(std::string_view text);
 
+// The lines of a text as a writer with LF line ends can give them back: a
+// line that ends with a CR (stored as CR CR LF, or at the very end of the
+// text) is read back without it once written with a plain LF.
+std::vector<std::string> rewritable_lines(std::string_view text);
+
 // What the reader sees: the value of the key in the first section of that
 // name (nullopt when there is no key line or its value is empty), the key
 // names of that section, and the names of all section headers.

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     quillbox::LineReader reader(in.fd());
     quillbox::LineWriter writer(out.fd());
+    writer.use_crlf(reader.first_line_ends_with_crlf());
     result = quillbox::rewrite_profile(
         reader, writer, request.section.c_str(), request.key ? request.key->c_str() : nullptr,
         request.value ? request.value->c_str() : nullptr, static_cast<std::int16_t>(request.mode));

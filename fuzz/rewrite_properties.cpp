@@ -141,7 +141,7 @@ bool reads_back(const WriteRequest& r) {
 
 void check_rewrite(std::string_view old_text, std::string_view new_text, const WriteRequest& r,
                    std::int16_t result, std::string_view detail) {
-  std::vector<std::string> old_lines = split_lines(old_text);
+  std::vector<std::string> old_lines = rewritable_lines(old_text);
   std::vector<std::string> new_lines = split_lines(new_text);
   std::string report = std::string(detail) + "\nnew text " + quoted(new_text);
   check_lines(old_lines, new_lines, r, report);

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -64,8 +65,8 @@ std::vector<std::string> child_environment(const Launch& run) {
 
 // In the child: put the streams in place, take the user, and start the
 // program. Never returns.
-[[noreturn]] void become_program(const Launch& run, int in_fd, const Stream& out,
-                                 const Stream& err) {
+[[noreturn]] void become_program(const Launch& run, const std::string& memory_report, int in_fd,
+                                 const Stream& out, const Stream& err) {
   signal(SIGPIPE, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -86,6 +87,11 @@ std::vector<std::string> child_environment(const Launch& run) {
     }
   }
   std::vector<std::string> words;
+  std::string program = run.program;
+  if (!memory_report.empty()) {
+    program = QUILLBOX_PEAK_MEMORY;
+    words = {program, memory_report, run.program};
+  }
   if (!run.empty_argument_vector) {
     words.push_back(run.argv0.value_or(run.program));
     words.insert(words.end(), run.args.begin(), run.args.end());
@@ -97,11 +103,12 @@ std::vector<std::string> child_environment(const Launch& run) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  execve(run.program.c_str(), argv.data(), envp.data());
+  execve(program.c_str(), argv.data(), envp.data());
   _exit(127);
 }
 
-pid_t fork_program(const Launch& run, const Stream& out, const Stream& err, int& input_end) {
+pid_t fork_program(const Launch& run, const std::string& memory_report, const Stream& out,
+                   const Stream& err, int& input_end) {
   int in[2] = {-1, -1};
   if (run.input) {
     if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -110,7 +117,7 @@ pid_t fork_program(const Launch& run, const Stream& out, const Stream& err, int&
   }
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) become_program(run, in[0], out, err);
+  if (pid == 0) become_program(run, memory_report, in[0], out, err);
   close(in[0]);
   if (out.child_end >= 0) close(out.child_end);
   if (err.child_end >= 0) close(err.child_end);
@@ -127,7 +134,6 @@ Outcome collect(pid_t pid, int options, bool& done) {
   if (!done) return outcome;
   if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  outcome.peak_memory_kb = usage.ru_maxrss;
   return outcome;
 }
 
@@ -181,7 +187,14 @@ Outcome launch(const Launch& run) {
   Stream err = open_stream(run.err);
   int in_fd = -1;
   double deadline = now_seconds() + run.time_limit_seconds;
-  pid_t pid = fork_program(run, out, err, in_fd);
+  std::string memory_report;
+  if (run.measure_memory) {
+    char pattern[] = "/tmp/quillbox-memory-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    memory_report = pattern;
+  }
+  pid_t pid = fork_program(run, memory_report, out, err, in_fd);
   Outcome streams;
   pump(run, in_fd, out.parent_end, err.parent_end, deadline, streams);
   bool done = false;
@@ -199,6 +212,13 @@ Outcome launch(const Launch& run) {
   }
   outcome.out = std::move(streams.out);
   outcome.err = std::move(streams.err);
+  if (!memory_report.empty()) {
+    if (FILE* report = std::fopen(memory_report.c_str(), "r")) {
+      if (std::fscanf(report, "%ld", &outcome.peak_memory_kb) != 1) outcome.peak_memory_kb = 0;
+      std::fclose(report);
+    }
+    unlink(memory_report.c_str());
+  }
   return outcome;
 }
 
@@ -210,7 +230,7 @@ pid_t start(const Launch& run) {
   Stream out = open_stream(quiet.out);
   Stream err = open_stream(quiet.err);
   int in_fd = -1;
-  return fork_program(quiet, out, err, in_fd);
+  return fork_program(quiet, "", out, err, in_fd);
 }
 
 Outcome finish(pid_t pid) {

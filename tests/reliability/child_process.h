@@ -31,6 +31,7 @@ struct Launch {
   OutputTarget err = OutputTarget::capture;
   std::optional<uid_t> user;       // run as this user (and its group)
   double time_limit_seconds = 60;  // killed with SIGKILL after this
+  bool measure_memory = false;     // fill Outcome::peak_memory_kb
   std::string program = QUILLBOX_PROGRAM;
 };
 
@@ -38,7 +39,7 @@ struct Outcome {
   int status = -1;  // exit status, -1 when ended by a signal
   int signal = 0;
   bool timed_out = false;
-  long peak_memory_kb = 0;  // maximum resident set size of the child
+  long peak_memory_kb = 0;  // the program's peak resident memory, when measured
   std::string out;
   std::string err;
 };

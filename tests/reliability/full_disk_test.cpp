@@ -96,6 +96,8 @@ Expected expected_for(const CommandCase& command) {
   // The command words name the files by their path: run them in place.
   expected.clean = launch({.args = resolve(command, roomy.path())});
   expected.after = snapshot(roomy.path());
+  EXPECT_NE(expected.after, expected.before)
+      << "the command changed nothing; the case tests nothing";
   return expected;
 }
 

@@ -50,26 +50,33 @@ TEST(LargeProfile, OneGigabyteIsReadAndRewrittenInBoundedMemory) {
   std::size_t sections = write_large_profile(profile, 1024 * kMiB);
   const std::string last = "s" + std::to_string(sections - 1);
 
-  Outcome read = launch({.args = {"read", profile, last, "key999"}, .time_limit_seconds = 120});
+  Outcome read = launch({.args = {"read", profile, last, "key999"},
+                         .time_limit_seconds = 120,
+                         .measure_memory = true});
   EXPECT_EQ(read.status, 1);
   EXPECT_EQ(read.out, std::string(90, 'v') + "\n");
-  EXPECT_LT(read.peak_memory_kb, 64 * 1024) << "read of 1 GB";
+  EXPECT_LT(read.peak_memory_kb, 16 * 1024) << "read of 1 GB";
 
   Outcome dump = launch({.args = {"read_section", profile, last},
                          .out = OutputTarget::discard,
-                         .time_limit_seconds = 120});
+                         .time_limit_seconds = 120,
+                         .measure_memory = true});
   EXPECT_EQ(dump.status, 1);
-  EXPECT_LT(dump.peak_memory_kb, 64 * 1024) << "read_section of 1 GB";
+  EXPECT_LT(dump.peak_memory_kb, 16 * 1024) << "read_section of 1 GB";
 
   const std::string middle = "s" + std::to_string(sections / 2);
-  Outcome write =
-      launch({.args = {"write", profile, middle, "key500", "changed"}, .time_limit_seconds = 240});
+  Outcome write = launch({.args = {"write", profile, middle, "key500", "changed"},
+                          .time_limit_seconds = 240,
+                          .measure_memory = true});
   EXPECT_EQ(write.status, 1);
-  EXPECT_LT(write.peak_memory_kb, 64 * 1024) << "write into 1 GB";
-  Outcome check = launch({.args = {"read", profile, middle, "key500"}, .time_limit_seconds = 120});
+  EXPECT_LT(write.peak_memory_kb, 16 * 1024) << "write into 1 GB";
+  Outcome check = launch({.args = {"read", profile, middle, "key500"},
+                          .time_limit_seconds = 120,
+                          .measure_memory = true});
   EXPECT_EQ(check.out, "changed\n");
-  Outcome untouched =
-      launch({.args = {"read", profile, last, "key999"}, .time_limit_seconds = 120});
+  Outcome untouched = launch({.args = {"read", profile, last, "key999"},
+                              .time_limit_seconds = 120,
+                              .measure_memory = true});
   EXPECT_EQ(untouched.out, std::string(90, 'v') + "\n");
   EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"huge.ini"});
   std::printf("1 GB profile: read %ld KiB, read_section %ld KiB, write %ld KiB peak memory\n",
@@ -83,22 +90,25 @@ TEST(LargeProfile, OneLineOfOneHundredMegabytesIsCarriedWhole) {
   const std::string text = "[S]\nbefore=1\nbig=" + big + "\nafter=1\n";
   write_file(profile, text);
 
-  Outcome read = launch({.args = {"read", profile, "S", "big"}, .time_limit_seconds = 120});
+  Outcome read = launch(
+      {.args = {"read", profile, "S", "big"}, .time_limit_seconds = 120, .measure_memory = true});
   EXPECT_EQ(read.status, 1);
   EXPECT_EQ(read.out.size(), big.size() + 1);
   EXPECT_TRUE(read.out == big + "\n");
 
-  Outcome write =
-      launch({.args = {"write", profile, "S", "after", "2"}, .time_limit_seconds = 120});
+  Outcome write = launch({.args = {"write", profile, "S", "after", "2"},
+                          .time_limit_seconds = 120,
+                          .measure_memory = true});
   EXPECT_EQ(write.status, 1);
   EXPECT_TRUE(read_file(profile) == "[S]\nbefore=1\nbig=" + big + "\nafter=2\n");
 
   Outcome dump = launch({.args = {"read_section", profile, "S"},
                          .out = OutputTarget::discard,
-                         .time_limit_seconds = 120});
+                         .time_limit_seconds = 120,
+                         .measure_memory = true});
   EXPECT_EQ(dump.status, 1);
-  // A few copies of the line at most, never a copy per byte read.
-  EXPECT_LT(write.peak_memory_kb, 4 * 100 * 1024);
+  // A few copies of the line at most, never more.
+  for (const Outcome* run : {&read, &write, &dump}) EXPECT_LT(run->peak_memory_kb, 3 * 100 * 1024);
   std::printf("100 MB line: read %ld KiB, write %ld KiB, read_section %ld KiB peak memory\n",
               read.peak_memory_kb, write.peak_memory_kb, dump.peak_memory_kb);
 }
