@@ -209,6 +209,29 @@ TEST(BadInput, ReadOnlyDirectory) {
   EXPECT_EQ(read.out, "1\n");
 }
 
+TEST(BadInput, UnreachableProfileIsNotTakenForAMissingOne) {
+  auto nobody = unprivileged_user();
+  if (!nobody) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
+  TempDir dir;
+  place_fixtures(dir.path());
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  const std::string profile = dir.file(std::string(kProfileName));
+  const Snapshot before = snapshot(dir.path());
+  // On a missing profile these give 1; one that cannot be looked at is no
+  // missing profile, and nothing was done.
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"delete", profile, "Colors", "a"},
+        std::vector<std::string>{"write_comment", profile, "Colors", "a"},
+        std::vector<std::string>{"delete_pair", profile, "Colors", "a", "1"},
+        std::vector<std::string>{"comment_pair", profile, "Colors", "a", "1"},
+        std::vector<std::string>{"delete_section", profile, "Colors"},
+        std::vector<std::string>{"write", profile, "Colors", "a", "2"}}) {
+    Outcome got = run_as(*nobody, words);
+    EXPECT_EQ(got.status, 0) << words[0];
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 struct ContentCase {
   std::string label;
   std::string profile;
