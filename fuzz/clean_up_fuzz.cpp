@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(quillbox::fuzz::section_names(old_lines) == quillbox::fuzz::section_names(new_lines),
         "a clean-up keeps every section", detail);
-  check((result != 0) == !expected.empty() || new_text->size() % 65536 == 0 ||
-            new_text->size() > 32767,
+  check(result == quillbox::saturate(new_text->size()) ||
+            result == static_cast<std::int16_t>(new_text->size() & 0xFFFF),
         "the result is the new size", detail);
   bool mark = old_text.substr(0, 3) == "\xEF\xBB\xBF";
   check((new_text->substr(0, 3) == "\xEF\xBB\xBF") == mark, "a byte-order mark is kept", detail);

@@ -149,8 +149,8 @@ void check_dump(const Request& r) {
   }
   std::string expected;
   std::size_t count = 0;
-  bool last_unterminated =
-      !r.text.empty() && r.text.find('\x1A') == std::string::npos && r.text.back() != '\n';
+  std::string_view body = std::string_view(r.text).substr(0, r.text.find('\x1A'));
+  bool last_unterminated = !body.empty() && body.back() != '\n';
   std::vector<std::string> lines = r.lines;
   auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
     return quillbox::classify_line(line) == quillbox::LineClass::section_header &&
@@ -168,7 +168,8 @@ void check_dump(const Request& r) {
   }
   check(out.contents() == expected, "section dump prints the key lines",
         r.detail + " got " + quoted(out.contents()));
-  check(result == quillbox::saturate(count), "section dump count", r.detail);
+  check(result == quillbox::saturate(count), "section dump count",
+        r.detail + "\nresult " + std::to_string(result) + " expected " + std::to_string(count));
 }
 
 void check_utilities(const Request& r) {

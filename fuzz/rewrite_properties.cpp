@@ -77,8 +77,13 @@ std::vector<std::optional<std::string>> protected_lines(const std::vector<std::s
 bool allowed_new_line(std::string_view line, const WriteRequest& r) {
   if (r.mode > 5 || !r.key) return false;
   if (line == "[" + r.section + "]") return true;
-  std::string_view rest = line.substr(first_non_blank(line));
-  return rest.substr(0, r.key->size()) == *r.key && rest.substr(r.key->size(), 1) == "=";
+  // The key line, behind the leading blanks of the line it replaces (a key
+  // may itself begin with blanks).
+  std::string start = *r.key + "=";
+  for (std::size_t blanks = 0; blanks <= first_non_blank(line); ++blanks) {
+    if (line.substr(blanks).starts_with(start)) return true;
+  }
+  return false;
 }
 
 void check_lines(const std::vector<std::string>& old_lines,
@@ -116,6 +121,9 @@ void check_plain_write(const std::vector<std::string>& old_lines,
                        const std::vector<std::string>& new_lines, const WriteRequest& r,
                        std::int16_t result, std::string_view detail) {
   std::string report(detail);
+  // A name that the reader cannot see as written ("]" in the section, "=" or
+  // leading blanks in the key) makes a line that reads as another name.
+  if (!readable_name(r.section, *r.key)) return;
   for (const auto& [section, key] : visible_pairs(old_lines, new_lines)) {
     if (names_equal(section, r.section) && names_equal(key, *r.key)) continue;
     auto before = visible_value(old_lines, section, key);
