@@ -12,6 +12,20 @@
 
 namespace quillbox::test {
 
+// Built with AddressSanitizer (and so is the program): its memory figures
+// then include the sanitizer's own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 enum class OutputTarget {
   capture,       // a pipe that is read to its end
   full,          // /dev/full

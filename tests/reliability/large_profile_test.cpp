@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t kMiB = 1 << 20;
 
+// The bound on a run's peak memory, in KiB; none under the sanitizer.
+long memory_bound(long kib) {
+  return kSanitized ? 1L << 40 : kib;
+}
+
 std::size_t free_bytes(const std::string& path) {
   struct statvfs status;
   if (statvfs(path.c_str(), &status) != 0) return 0;
@@ -55,21 +60,21 @@ TEST(LargeProfile, OneGigabyteIsReadAndRewrittenInBoundedMemory) {
                          .measure_memory = true});
   EXPECT_EQ(read.status, 1);
   EXPECT_EQ(read.out, std::string(90, 'v') + "\n");
-  EXPECT_LT(read.peak_memory_kb, 16 * 1024) << "read of 1 GB";
+  EXPECT_LT(read.peak_memory_kb, memory_bound(16 * 1024)) << "read of 1 GB";
 
   Outcome dump = launch({.args = {"read_section", profile, last},
                          .out = OutputTarget::discard,
                          .time_limit_seconds = 120,
                          .measure_memory = true});
   EXPECT_EQ(dump.status, 1);
-  EXPECT_LT(dump.peak_memory_kb, 16 * 1024) << "read_section of 1 GB";
+  EXPECT_LT(dump.peak_memory_kb, memory_bound(16 * 1024)) << "read_section of 1 GB";
 
   const std::string middle = "s" + std::to_string(sections / 2);
   Outcome write = launch({.args = {"write", profile, middle, "key500", "changed"},
                           .time_limit_seconds = 240,
                           .measure_memory = true});
   EXPECT_EQ(write.status, 1);
-  EXPECT_LT(write.peak_memory_kb, 16 * 1024) << "write into 1 GB";
+  EXPECT_LT(write.peak_memory_kb, memory_bound(16 * 1024)) << "write into 1 GB";
   Outcome check = launch({.args = {"read", profile, middle, "key500"},
                           .time_limit_seconds = 120,
                           .measure_memory = true});
@@ -108,7 +113,8 @@ TEST(LargeProfile, OneLineOfOneHundredMegabytesIsCarriedWhole) {
                          .measure_memory = true});
   EXPECT_EQ(dump.status, 1);
   // A few copies of the line at most, never more.
-  for (const Outcome* run : {&read, &write, &dump}) EXPECT_LT(run->peak_memory_kb, 3 * 100 * 1024);
+  for (const Outcome* run : {&read, &write, &dump})
+    EXPECT_LT(run->peak_memory_kb, memory_bound(3 * 100 * 1024));
   std::printf("100 MB line: read %ld KiB, write %ld KiB, read_section %ld KiB peak memory\n",
               read.peak_memory_kb, write.peak_memory_kb, dump.peak_memory_kb);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,11 @@ struct CommandCase {
   std::string_view label;
   std::vector<std::string_view> words;
 };
+
+// Shows a case by its label in test output.
+inline void PrintTo(const CommandCase& command, std::ostream* out) {
+  *out << command.label;
+}
 
 // Every command that changes a profile (merge included), on the sample
 // profile, and the ones that create a missing profile.
