@@ -33,9 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(new_text.has_value(), "the profile is still there", detail);
   std::vector<std::string> old_lines = quillbox::fuzz::rewritable_lines(old_text);
   std::vector<std::string> new_lines = quillbox::fuzz::split_lines(*new_text);
+  // Which lines go is decided on the lines as read; those that stay come
+  // back as a writer with these line ends gives them back.
   std::vector<std::string> expected;
-  for (const std::string& line : old_lines) {
-    if (!dropped(line)) expected.push_back(line);
+  std::vector<std::string> read_lines = quillbox::fuzz::split_lines(old_text);
+  for (std::size_t i = 0; i < read_lines.size(); ++i) {
+    if (!dropped(read_lines[i])) expected.push_back(old_lines[i]);
   }
   check(new_lines == expected, "exactly the comments and blank lines are dropped", detail);
   for (const auto& [section, key] : quillbox::fuzz::visible_pairs(old_lines, new_lines)) {

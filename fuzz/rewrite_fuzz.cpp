@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     quillbox::LineReader reader(in.fd());
     quillbox::LineWriter writer(out.fd());
+    // As the replacement does: the old line ends and byte-order mark.
     writer.use_crlf(reader.first_line_ends_with_crlf());
+    if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
     result = quillbox::rewrite_profile(
         reader, writer, request.section.c_str(), request.key ? request.key->c_str() : nullptr,
         request.value ? request.value->c_str() : nullptr, static_cast<std::int16_t>(request.mode));
