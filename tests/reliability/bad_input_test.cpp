@@ -209,6 +209,26 @@ TEST(BadInput, ReadOnlyDirectory) {
   EXPECT_EQ(read.out, "1\n");
 }
 
+TEST(BadInput, SymbolicLinkStaysALink) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+  write_file(dir.file("real/app.ini"), "[S]\na=1\n");
+  ASSERT_EQ(symlink("real/app.ini", dir.file("link.ini").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere/app.ini", dir.file("dangling.ini").c_str()), 0);
+  EXPECT_EQ(run({"write", dir.file("link.ini"), "S", "a", "2"}).status, 1);
+  struct stat status;
+  ASSERT_EQ(lstat(dir.file("link.ini").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(read_file(dir.file("real/app.ini")), "[S]\na=2\n");
+  EXPECT_EQ(list_directory(dir.file("real")), std::vector<std::string>{"app.ini"});
+  // A link to nowhere cannot be written through; it stays as it was.
+  EXPECT_EQ(run({"write", dir.file("dangling.ini"), "S", "a", "2"}).status, 0);
+  ASSERT_EQ(lstat(dir.file("dangling.ini").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(list_directory(dir.path()),
+            (std::vector<std::string>{"dangling.ini", "link.ini", "real"}));
+}
+
 TEST(BadInput, UnreachableProfileIsNotTakenForAMissingOne) {
   auto nobody = unprivileged_user();
   if (!nobody) GTEST_SKIP() << "not root, so cannot run as another user: skipped";

@@ -155,5 +155,37 @@ TEST(Concurrency, WritersCreatingTheSameMissingProfileAllLand) {
       kRounds, kWriters);
 }
 
+TEST(Concurrency, ListEditsAndMergesOfOneProfileAllLand) {
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const std::string profile = dir.file("lists.ini");
+    write_file(profile, "[S]\nlist=base\n[T]\nt=1\n");
+    std::vector<pid_t> pids;
+    for (int lane = 0; lane < kWriters; ++lane) {
+      std::string source = dir.file("source" + std::to_string(lane) + ".ini");
+      write_file(source, "[M" + std::to_string(lane) + "]\nm=" + std::to_string(lane) + "\n");
+      pids.push_back(
+          start({.args = {"add_to_list", profile, "S", "list", "e" + std::to_string(lane)}}));
+      pids.push_back(start({.args = {"merge", profile, source}}));
+    }
+    for (pid_t pid : pids) EXPECT_EQ(finish(pid).status, 1) << "round " << round;
+    std::string list;
+    ASSERT_TRUE(find_profile_value(profile.c_str(), "S", "list", list));
+    for (int lane = 0; lane < kWriters; ++lane) {
+      std::string element = "e" + std::to_string(lane);
+      EXPECT_NE(("," + list + ",").find("," + element + ","), std::string::npos)
+          << "round " << round << ": " << element << " was lost from " << list;
+      std::string merged;
+      EXPECT_TRUE(find_profile_value(profile.c_str(), "M" + std::to_string(lane), "m", merged))
+          << "round " << round << ": the merge of source " << lane << " was lost";
+    }
+  }
+  std::printf(
+      "%d rounds of %d list edits of one key and %d merges into one profile at once: "
+      "every element and every merged key landed\n",
+      kRounds, kWriters, kWriters);
+}
+
 }  // namespace
 }  // namespace quillbox::test
