@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        quillbox::fuzz::quoted(new_text.value_or("(none)"));
   check(quillbox::fuzz::entries(directory).size() == 1, "no scratch file is left", detail);
   check(new_text.has_value(), "the profile is still there", detail);
+  if (quillbox::fuzz::has_inner_byte_order_mark(old_text)) {
+    unlink(path.c_str());
+    return 0;
+  }
   std::vector<std::string> old_lines = quillbox::fuzz::rewritable_lines(old_text);
   std::vector<std::string> new_lines = quillbox::fuzz::split_lines(*new_text);
   // Which lines go is decided on the lines as read; those that stay come

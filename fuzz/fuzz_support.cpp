@@ -176,6 +176,10 @@ bool first_line_ends_with_crlf(std::string_view text) {
   return feed != std::string_view::npos && feed > 0 && text[feed - 1] == '\r';
 }
 
+bool has_inner_byte_order_mark(std::string_view text) {
+  return text.find("\n\xEF\xBB\xBF") != std::string_view::npos;
+}
+
 std::vector<std::string> rewritable_lines(std::string_view text) {
   std::vector<std::string> lines = split_lines(text);
   if (first_line_ends_with_crlf(text)) return lines;

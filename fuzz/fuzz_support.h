@@ -94,6 +94,12 @@ bool first_line_ends_with_crlf(std::string_view text);
 // text) is read back without it once written with a plain LF.
 std::vector<std::string> rewritable_lines(std::string_view text);
 
+// Does a line other than the first begin with the bytes of a byte-order
+// mark? Once the lines before it are dropped, such a line begins the new
+// text and its first bytes read as a mark, so no rewrite can keep it as it
+// was; the targets leave such texts out of their line checks.
+bool has_inner_byte_order_mark(std::string_view text);
+
 // What the reader sees: the value of the key in the first section of that
 // name (nullopt when there is no key line or its value is empty), the key
 // names of that section, and the names of all section headers.
