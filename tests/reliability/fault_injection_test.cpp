@@ -61,7 +61,7 @@ struct CaseRun {
 CaseRun run_case(const CommandCase& command, const std::optional<Fault>& fault) {
   TempDir work;
   TempDir records;
-  place_fixtures(work.path());
+  place_fixtures(work.path(), &command);
   std::vector<std::string> settings = {"QUILLBOX_FAULT_COUNTS=" + records.file("counts"),
                                        "QUILLBOX_FAULT_LOG=" + records.file("log")};
   if (fault) {
@@ -92,38 +92,44 @@ Snapshot without_failed_unlink(Snapshot entries, const Fault& fault, const std::
   return entries;
 }
 
-Snapshot fixtures_snapshot() {
+Snapshot fixtures_snapshot(const CommandCase& command) {
   TempDir work;
-  place_fixtures(work.path());
+  place_fixtures(work.path(), &command);
   return snapshot(work.path());
+}
+
+// One fault for each chosen call of every kind that the clean run made, and
+// lasting faults of the calls that write.
+std::vector<Fault> faults_for(const std::map<std::string, long>& counts) {
+  std::vector<Fault> faults;
+  for (const char* kind : kKinds) {
+    auto found = counts.find(kind);
+    if (found == counts.end()) continue;
+    for (long nth : chosen_calls(found->second)) {
+      faults.push_back({kind, nth, false, kind == std::string("write") ? ENOSPC : EIO});
+    }
+  }
+  for (const char* kind : {"write", "fsync", "close"}) {
+    auto found = counts.find(kind);
+    if (found == counts.end()) continue;
+    for (long nth : chosen_calls(found->second)) {
+      faults.push_back({kind, nth, true, kind == std::string("write") ? ENOSPC : EIO});
+    }
+  }
+  return faults;
 }
 
 class FaultInjection : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(FaultInjection, EveryCallFailingLeavesOldOrNewContents) {
   const CommandCase& command = GetParam();
-  const Snapshot before = fixtures_snapshot();
+  const Snapshot before = fixtures_snapshot(command);
   const CaseRun clean = run_case(command, std::nullopt);
   ASSERT_EQ(clean.outcome.signal, 0) << clean.outcome.err;
   ASSERT_FALSE(clean.counts.empty()) << "the fault library was not loaded";
-  ASSERT_NE(clean.after, before) << "the command changed nothing; the case tests nothing";
+  ASSERT_TRUE(clean.after != before) << "the command changed nothing; the case tests nothing";
 
-  std::vector<Fault> faults;
-  for (const char* kind : kKinds) {
-    auto found = clean.counts.find(kind);
-    if (found == clean.counts.end()) continue;
-    for (long nth : chosen_calls(found->second)) {
-      faults.push_back({kind, nth, false, kind == std::string("write") ? ENOSPC : EIO});
-    }
-  }
-  // A disk that stays full, or storage that keeps failing, from a call on.
-  for (const char* kind : {"write", "fsync", "close"}) {
-    auto found = clean.counts.find(kind);
-    if (found == clean.counts.end()) continue;
-    for (long nth : chosen_calls(found->second)) {
-      faults.push_back({kind, nth, true, kind == std::string("write") ? ENOSPC : EIO});
-    }
-  }
+  std::vector<Fault> faults = faults_for(clean.counts);
 
   int refused = 0, completed = 0;
   for (const Fault& fault : faults) {
@@ -139,8 +145,8 @@ TEST_P(FaultInjection, EveryCallFailingLeavesOldOrNewContents) {
     EXPECT_TRUE(unchanged || done)
         << command.label << ": " << fault.kind << " call " << fault.nth
         << (fault.sticky ? " and later" : "") << " failed (" << run.log << ")\n"
-        << "status " << got.status << " signal " << got.signal << ", stdout [" << got.out
-        << "], stderr [" << got.err << "]\n"
+        << "status " << got.status << " signal " << got.signal << ", stdout ["
+        << got.out.substr(0, 200) << "], stderr [" << got.err << "]\n"
         << "against the old contents:\n"
         << describe_difference(before, run.after) << "against the new contents:\n"
         << describe_difference(clean.after, run.after);
@@ -153,6 +159,51 @@ TEST_P(FaultInjection, EveryCallFailingLeavesOldOrNewContents) {
 std::string case_name(const ::testing::TestParamInfo<CommandCase>& test) {
   return std::string(test.param.label);
 }
+
+// The commands that only read: a failed call never changes a file, and never
+// gives a found value that was not found in full.
+const std::vector<CommandCase>& read_commands() {
+  static const std::vector<CommandCase> commands = {
+      {"read", {"read", "@", "Colors", "a"}},
+      {"read_section", {"read_section", "@", "Colors"}},
+      {"read_list", {"read", "@", "Colors", "list"}},
+      {"read_large", {"read", "%", "s1", "k19999"}},
+      {"read_section_large", {"read_section", "%", "s0"}},
+  };
+  return commands;
+}
+
+class FaultInjectionWhileReading : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(FaultInjectionWhileReading, EveryCallFailingChangesNothingAndShowsNoWrongValue) {
+  const CommandCase& command = GetParam();
+  const Snapshot before = fixtures_snapshot(command);
+  const CaseRun clean = run_case(command, std::nullopt);
+  ASSERT_EQ(clean.outcome.status, 1) << clean.outcome.err;
+  std::vector<Fault> faults = faults_for(clean.counts);
+  int failed = 0;
+  for (const Fault& fault : faults) {
+    CaseRun run = run_case(command, fault);
+    const Outcome& got = run.outcome;
+    bool same = got.status == 1 && got.out == clean.outcome.out;
+    // A dump streams its lines: a failure may come after some whole lines,
+    // but then the status says that the section was not printed.
+    bool whole_lines = got.out.empty() || got.out.back() == '\n';
+    bool nothing = got.status == 0 &&
+                   (got.out == "\n" || (whole_lines && clean.outcome.out.starts_with(got.out)));
+    failed += nothing;
+    EXPECT_TRUE(same || nothing) << command.label << ": " << fault.kind << " call " << fault.nth
+                                 << " failed (" << run.log << "): status " << got.status << ", "
+                                 << got.out.size() << " bytes on stdout, stderr [" << got.err
+                                 << "]";
+    EXPECT_EQ(run.after, before) << command.label;
+  }
+  std::printf("%s: %zu faults injected, %d ended with 0 and no value, the rest as without them\n",
+              std::string(command.label).c_str(), faults.size(), failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadCommands, FaultInjectionWhileReading,
+                         ::testing::ValuesIn(read_commands()), case_name);
 
 INSTANTIATE_TEST_SUITE_P(WriteCommands, FaultInjection, ::testing::ValuesIn(write_commands()),
                          case_name);

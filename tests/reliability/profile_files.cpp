@@ -56,6 +56,8 @@ const std::vector<CommandCase>& write_commands() {
       {"remove_from_list", {"remove_from_list", "@", "Colors", "list", "green"}},
       {"replace_in_list", {"replace_in_list", "@", "Colors", "list", "red", "pink"}},
       {"merge", {"merge", "@", "#"}},
+      {"write_large", {"write", "%", "s1", "k19999", "changed"}},
+      {"merge_into_large", {"merge", "%", "#"}},
       {"create_by_write", {"write", "!", "New", "k", "v"}},
       {"create_by_quoted", {"write_quoted", "!", "New", "k", "v"}},
       {"create_by_list", {"add_to_list", "!", "New", "list", "one"}},
@@ -71,6 +73,8 @@ std::vector<std::string> resolve(const CommandCase& command, const std::string& 
       words.push_back(directory + "/" + std::string(kProfileName));
     } else if (word == "#") {
       words.push_back(directory + "/" + std::string(kSourceName));
+    } else if (word == "%") {
+      words.push_back(directory + "/" + std::string(kLargeName));
     } else if (word == "!") {
       words.push_back(directory + "/" + std::string(kMissingName));
     } else {
@@ -80,9 +84,13 @@ std::vector<std::string> resolve(const CommandCase& command, const std::string& 
   return words;
 }
 
-void place_fixtures(const std::string& directory) {
+void place_fixtures(const std::string& directory, const CommandCase* command) {
   write_file(directory + "/" + std::string(kProfileName), kSampleProfile);
   write_file(directory + "/" + std::string(kSourceName), kMergeSource);
+  if (command != nullptr &&
+      std::find(command->words.begin(), command->words.end(), "%") != command->words.end()) {
+    write_file(directory + "/" + std::string(kLargeName), generated_profile(2, 20000, 40));
+  }
 }
 
 std::string read_file(const std::string& path) {

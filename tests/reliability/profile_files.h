@@ -39,9 +39,11 @@ extern const std::string_view kMergeSource;
 inline constexpr std::string_view kProfileName = "app.ini";
 inline constexpr std::string_view kSourceName = "source.ini";
 inline constexpr std::string_view kMissingName = "fresh.ini";
+inline constexpr std::string_view kLargeName = "large.ini";
 
 // One command line of the program; "@" stands for the profile's path, "#"
-// for the merge source's path, "!" for a profile that does not exist yet.
+// for the merge source's path, "!" for a profile that does not exist yet,
+// "%" for a large profile (one section of many reads' worth of key lines).
 struct CommandCase {
   std::string_view label;
   std::vector<std::string_view> words;
@@ -59,8 +61,9 @@ const std::vector<CommandCase>& write_commands();
 // The words of a case with the placeholders resolved inside directory.
 std::vector<std::string> resolve(const CommandCase& command, const std::string& directory);
 
-// Puts the sample profile and the merge source into directory.
-void place_fixtures(const std::string& directory);
+// Puts the sample profile and the merge source into directory, and the
+// large profile when the command names it.
+void place_fixtures(const std::string& directory, const CommandCase* command = nullptr);
 
 // Every entry of a directory with its permission bits and, for a regular
 // file, its bytes: two snapshots are equal when nothing was changed.
