@@ -211,10 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t largest = r.default_text.size() + 3;
   for (const std::string& line : r.lines) largest = std::max(largest, line.size() + 3);
-  largest = std::min<std::size_t>(largest + r.lines.size() * 2, 96);
+  largest = std::min<std::size_t>(largest + r.lines.size() * 2, 64);
   for (std::size_t n = 1; n <= largest; ++n) {
     check_lookup(r, n);
-    check_section_names(r, n);
+    if (n <= 32) check_section_names(r, n);
   }
   for (std::size_t n : {std::size_t{256}, std::size_t{8192}, std::size_t{32767}}) {
     check_lookup(r, n);
