@@ -54,12 +54,15 @@ struct Tally {
 };
 
 // Repeats: restore `old_text`, start the command, kill it at a random moment
-// within about its normal duration, and check the profile.
+// within about its normal duration, check the profile, and run the command
+// once more to its end.
 Tally kill_repeatedly(const std::string& label, const std::vector<std::string>& args,
                       const std::string& profile, const std::string& old_text,
                       const std::string& new_text, double duration, unsigned seed) {
+  const std::string directory = profile.substr(0, profile.rfind('/'));
+  const std::vector<std::string> files = list_directory(directory);
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> moment(0, duration * 1.2);
+  std::uniform_real_distribution<double> moment(0, duration * 1.5);
   Tally tally;
   for (int i = 0; i < kKills; ++i) {
     write_file(profile, old_text);
@@ -73,6 +76,11 @@ Tally kill_repeatedly(const std::string& label, const std::vector<std::string>& 
                                   << now.size() << " bytes, neither old (" << old_text.size()
                                   << ") nor new (" << new_text.size() << ")";
     if (!is_old && !is_new) break;
+    // The next write works, and clears what the killed one left behind.
+    Outcome next = launch({.args = args, .time_limit_seconds = 120});
+    EXPECT_EQ(next.status, 1) << label << ": the write after a kill failed: " << next.err;
+    EXPECT_TRUE(read_file(profile) == new_text) << label << ": the write after a kill";
+    EXPECT_EQ(list_directory(directory), files) << label << ": left behind after a kill";
   }
   std::printf(
       "%s: %d runs killed at random (%d of them before the end), %d left the old "
