@@ -2,7 +2,9 @@
 // at the same moment while others read it. Every key lands, no reader ever
 // sees a partial profile or an error, and no scratch file is left. Bounded
 // in count and in time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -153,6 +155,25 @@ TEST(Concurrency, WritersCreatingTheSameMissingProfileAllLand) {
       "%d rounds of %d processes creating one missing profile at once: every key "
       "landed\n",
       kRounds, kWriters);
+}
+
+TEST(Concurrency, AWriterThatCannotGetTheLockGivesUpInTimeAndTouchesNothing) {
+  TempDir dir;
+  const std::string profile = dir.file("held.ini");
+  write_file(profile, "[S]\na=1\n");
+  int holder = open(profile.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  double started = seconds_now();
+  Outcome got = launch({.args = {"write", profile, "S", "a", "2"}, .time_limit_seconds = 60});
+  double waited = seconds_now() - started;
+  close(holder);
+  EXPECT_FALSE(got.timed_out);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_LT(waited, 30) << "the wait for the lock is not bounded";
+  EXPECT_EQ(read_file(profile), "[S]\na=1\n");
+  EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"held.ini"});
+  std::printf("a write that could not get the lock gave up after %.1f s\n", waited);
 }
 
 TEST(Concurrency, ListEditsAndMergesOfOneProfileAllLand) {
