@@ -386,6 +386,22 @@ TEST(BadInput, PathsWithBlanksAndLeadingDashes) {
   }
 }
 
+TEST(BadInput, ResponseFilesThatAreNoFiles) {
+  TempDir dir;
+  Outcome directory = run({"@" + dir.path()});
+  EXPECT_EQ(directory.status, 5);
+  EXPECT_NE(directory.err.find("couldn't open the response file"), std::string::npos);
+  EXPECT_EQ(run({"@" + dir.file("missing")}).status, 5);
+  Outcome empty = run({"@/dev/null"});
+  EXPECT_EQ(empty.status, 3);
+  EXPECT_EQ(empty.out, "");
+  write_file(dir.file("words"), std::string("read\n") + dir.file("p.ini") + "\nS\nk\n");
+  write_file(dir.file("p.ini"), std::string("[S]\nk=\xFF\x00x\n", 10));
+  Outcome read = run({"@" + dir.file("words")});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.out, std::string("\xFF\x00x\n", 4));
+}
+
 TEST(BadInput, ProgramPathOfAnyLength) {
   const std::string long_path = "/" + std::string(100000, 'x') + "/quillbox";
   for (const std::string& argv0 :
