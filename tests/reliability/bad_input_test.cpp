@@ -333,6 +333,22 @@ TEST(BadInput, OddContents) {
   }
 }
 
+TEST(BadInput, CountsThatWouldWrapToZeroStillSaySomethingWasDone) {
+  TempDir dir;
+  // A clean-up whose new profile is exactly 64 KiB, and a dump of as much.
+  std::string text = "[S]\n";
+  std::string line = "k=" + std::string(60, 'v') + "\n";
+  while (text.size() + line.size() <= 65536) text += line;
+  text += "x=" + std::string(65536 - text.size() - 3, 'w') + "\n";
+  ASSERT_EQ(text.size(), 65536u);
+  write_file(dir.file("p.ini"), text + "; a comment\n\n");
+  EXPECT_EQ(run({"clean_up", dir.file("p.ini")}).status, 1);
+  EXPECT_EQ(read_file(dir.file("p.ini")), text);
+  Outcome dump = run({"read_section", dir.file("p.ini"), "S"});
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_EQ(dump.out, text.substr(4));
+}
+
 TEST(BadInput, LongNamesAndValues) {
   TempDir dir;
   const std::string profile = dir.file("p.ini");
