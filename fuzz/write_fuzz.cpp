@@ -96,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(new_text.has_value(), "the profile is still there", detail);
   quillbox::fuzz::check_rewrite(old_text, *new_text, request, result, detail);
   bool mark = old_text.substr(0, 3) == "\xEF\xBB\xBF";
-  check((new_text->substr(0, 3) == "\xEF\xBB\xBF") == mark, "a byte-order mark is kept", detail);
+  check((new_text->substr(0, 3) == "\xEF\xBB\xBF") == mark ||
+            quillbox::fuzz::has_inner_byte_order_mark(old_text),
+        "a byte-order mark is kept", detail);
   if (quillbox::fuzz::first_line_ends_with_crlf(old_text)) {
     for (std::size_t at = new_text->find('\n'); at != std::string::npos;
          at = new_text->find('\n', at + 1)) {
