@@ -49,8 +49,8 @@ std::optional<std::string> model_edit(quillbox::ListOperation operation, const s
   if (operation == quillbox::ListOperation::replace && !found) kept.clear();
   count = kept.size();
   if (kept.empty()) return std::nullopt;
-  std::string list;
-  for (const std::string& e : kept) list += (list.empty() ? "" : ",") + e;
+  std::string list = kept.front();
+  for (std::size_t i = 1; i < kept.size(); ++i) list += "," + kept[i];
   return list;
 }
 
