@@ -87,9 +87,16 @@ bool allowed_new_line(std::string_view line, const WriteRequest& r) {
 }
 
 void check_lines(const std::vector<std::string>& old_lines,
-                 const std::vector<std::string>& new_lines, const WriteRequest& r,
+                 const std::vector<std::string>& new_lines, const WriteRequest& r, bool crlf,
                  std::string_view detail) {
   std::vector<std::optional<std::string>> kept = protected_lines(old_lines, r);
+  // An appended value that ends with a CR loses it under LF line ends, as
+  // any other line that ends with one.
+  if (!crlf) {
+    for (auto& line : kept) {
+      if (line && !line->empty() && line->back() == '\r') line->pop_back();
+    }
+  }
   std::size_t at = 0;
   std::size_t foreign = 0;
   std::string report(detail);
@@ -153,7 +160,7 @@ void check_rewrite(std::string_view old_text, std::string_view new_text, const W
   std::vector<std::string> new_lines = split_lines(new_text);
   std::string report = std::string(detail) + "\nnew text " + quoted(new_text);
   if (has_inner_byte_order_mark(old_text)) return;
-  check_lines(old_lines, new_lines, r, report);
+  check_lines(old_lines, new_lines, r, first_line_ends_with_crlf(old_text), report);
   if (r.mode == 0) check_plain_write(old_lines, new_lines, r, result, report);
 }
 
