@@ -15,7 +15,7 @@ bool has_text(std::string_view line) {
 // The old lines that must appear, in order, in the new contents: every line
 // with text, as the mode leaves it (nullopt where the mode may drop it).
 std::vector<std::optional<std::string>> protected_lines(const std::vector<std::string>& lines,
-                                                        const WriteRequest& r) {
+                                                        const WriteRequest& r, bool crlf) {
   std::vector<std::optional<std::string>> kept;
   for (const std::string& line : lines) {
     if (has_text(line)) {
@@ -52,6 +52,9 @@ std::vector<std::optional<std::string>> protected_lines(const std::vector<std::s
         break;
       case 2:
         if (!first_done) kept[i] = line + *r.value;
+        // An appended value that ends with a CR loses it under LF line
+        // ends, as any other line that ends with one.
+        if (!first_done && !crlf && kept[i]->back() == '\r') kept[i]->pop_back();
         first_done = true;
         break;
       case 6:
@@ -89,14 +92,7 @@ bool allowed_new_line(std::string_view line, const WriteRequest& r) {
 void check_lines(const std::vector<std::string>& old_lines,
                  const std::vector<std::string>& new_lines, const WriteRequest& r, bool crlf,
                  std::string_view detail) {
-  std::vector<std::optional<std::string>> kept = protected_lines(old_lines, r);
-  // An appended value that ends with a CR loses it under LF line ends, as
-  // any other line that ends with one.
-  if (!crlf) {
-    for (auto& line : kept) {
-      if (line && !line->empty() && line->back() == '\r') line->pop_back();
-    }
-  }
+  std::vector<std::optional<std::string>> kept = protected_lines(old_lines, r, crlf);
   std::size_t at = 0;
   std::size_t foreign = 0;
   std::string report(detail);
