@@ -1,0 +1,94 @@
+// The merge command: every key of the source, written into the target as the
+// plain write would write it, in one replacement of the target.
+#include "merge.h"
+
+#include <optional>
+#include <vector>
+
+#include "line_syntax.h"
+#include "merge_source.h"
+#include "merge_target.h"
+#include "profile.h"
+#include "safe_replacement.h"
+#include "write_texts.h"
+
+namespace quillbox::cli {
+namespace {
+
+// Empty names, which read as the end of a list, and keys that the write
+// refuses are left out; the walk goes on after them.
+bool copied(const std::string& section, const SourceKey& key) {
+  return !key.name.empty() &&
+         texts_can_be_written(section.c_str(), key.name.c_str(), key.value->c_str());
+}
+
+// A key that begins with ";" is added as a comment line, which no later
+// write finds, so each of its writes adds a line.
+bool adds_a_line_each_time(const SourceKey& key) {
+  return key.name.front() == ';';
+}
+
+// Calls visit for each write of the merge, in order. A section that stands
+// again repeats the writes of its first occurrence; after those, every key
+// of the list stands in the target as the repeat would leave it, so only
+// the writes that add a line again are made.
+template <typename Visit>
+void for_each_copy(const SourceProfile& source, Visit visit) {
+  // For each first occurrence, once its writes are made: the keys to repeat.
+  std::vector<std::optional<std::vector<const SourceKey*>>> repeats(source.keys.size());
+  for (std::size_t h = 0; h < source.headers.size(); ++h) {
+    const std::string& section = source.headers[h];
+    if (section.empty()) continue;
+    std::optional<std::vector<const SourceKey*>>& again = repeats[source.header_keys[h]];
+    if (again) {
+      for (const SourceKey* key : *again) visit(section, *key);
+      continue;
+    }
+    again.emplace();
+    for (const SourceKey& key : source.keys[source.header_keys[h]]) {
+      if (!copied(section, key)) continue;
+      visit(section, key);
+      if (adds_a_line_each_time(key)) again->push_back(&key);
+    }
+  }
+}
+
+bool anything_to_copy(const SourceProfile& source) {
+  bool any = false;
+  for_each_copy(source, [&](std::string_view, const SourceKey&) { any = true; });
+  return any;
+}
+
+}  // namespace
+
+std::int16_t merge_profiles(const char* target, const char* source) {
+  if (source == nullptr || *source == '\0') return 0;
+  SourceProfile profile;
+  if (!read_merge_source(source, profile)) return 0;
+  std::int16_t headers = saturate(profile.headers.size());
+  if (!anything_to_copy(profile)) return headers;
+  if (target == nullptr || *target == '\0') return 0;
+
+  // A missing target is created by the first write, without an empty line
+  // before its first header.
+  auto pass_over = [&](bool missing) {
+    return [&, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
+      MergeTarget merged;
+      if (!merged.load(input, missing)) {
+        ok = false;
+        return 0;
+      }
+      for_each_copy(profile, [&](std::string_view section, const SourceKey& key) {
+        merged.write(section, key.name, *key.value);
+      });
+      merged.store(output);
+      return 1;
+    };
+  };
+  ProfilePass existing = pass_over(false);
+  ProfilePass missing = pass_over(true);
+  if (replace_or_create(target, existing, &missing) == 0) return 0;
+  return headers;
+}
+
+}  // namespace quillbox::cli
