@@ -29,8 +29,7 @@ std::vector<std::optional<std::string>> protected_lines(const std::vector<std::s
                                     header_opens(lines[header], r.section))) {
     ++header;
   }
-  if (header == lines.size()) return kept;
-  if (r.mode == 10) kept[header].reset();
+  if (r.mode == 10 && header < lines.size()) kept[header].reset();
   bool first_done = false;
   for (std::size_t i = header + 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -52,9 +51,6 @@ std::vector<std::optional<std::string>> protected_lines(const std::vector<std::s
         break;
       case 2:
         if (!first_done) kept[i] = line + *r.value;
-        // An appended value that ends with a CR loses it under LF line
-        // ends, as any other line that ends with one.
-        if (!first_done && !crlf && kept[i]->back() == '\r') kept[i]->pop_back();
         first_done = true;
         break;
       case 6:
@@ -73,6 +69,12 @@ std::vector<std::optional<std::string>> protected_lines(const std::vector<std::s
         break;
     }
   }
+  // Under LF line ends a line that ends with a CR comes back without it.
+  if (!crlf) {
+    for (auto& line : kept) {
+      if (line && !line->empty() && line->back() == '\r') line->pop_back();
+    }
+  }
   return kept;
 }
 
@@ -89,10 +91,11 @@ bool allowed_new_line(std::string_view line, const WriteRequest& r) {
   return false;
 }
 
-void check_lines(const std::vector<std::string>& old_lines,
+void check_lines(const std::vector<std::string>& read_lines,
+                 const std::vector<std::string>& old_lines,
                  const std::vector<std::string>& new_lines, const WriteRequest& r, bool crlf,
                  std::string_view detail) {
-  std::vector<std::optional<std::string>> kept = protected_lines(old_lines, r, crlf);
+  std::vector<std::optional<std::string>> kept = protected_lines(read_lines, r, crlf);
   std::size_t at = 0;
   std::size_t foreign = 0;
   std::string report(detail);
@@ -156,7 +159,8 @@ void check_rewrite(std::string_view old_text, std::string_view new_text, const W
   std::vector<std::string> new_lines = split_lines(new_text);
   std::string report = std::string(detail) + "\nnew text " + quoted(new_text);
   if (has_inner_byte_order_mark(old_text)) return;
-  check_lines(old_lines, new_lines, r, first_line_ends_with_crlf(old_text), report);
+  check_lines(split_lines(old_text), old_lines, new_lines, r, first_line_ends_with_crlf(old_text),
+              report);
   if (r.mode == 0) check_plain_write(old_lines, new_lines, r, result, report);
 }
 
