@@ -59,16 +59,9 @@ bool anything_to_copy(const SourceProfile& source) {
   return any;
 }
 
-}  // namespace
-
-std::int16_t merge_profiles(const char* target, const char* source) {
-  if (source == nullptr || *source == '\0') return 0;
-  SourceProfile profile;
-  if (!read_merge_source(source, profile)) return 0;
-  std::int16_t headers = saturate(profile.headers.size());
-  if (!anything_to_copy(profile)) return headers;
-  if (target == nullptr || *target == '\0') return 0;
-
+// Replaces target once with what the writes that for_copies visits leave.
+template <typename ForCopies>
+bool write_copies(const char* target, ForCopies for_copies) {
   // A missing target is created by the first write, without an empty line
   // before its first header.
   auto pass_over = [&](bool missing) {
@@ -78,7 +71,7 @@ std::int16_t merge_profiles(const char* target, const char* source) {
         ok = false;
         return 0;
       }
-      for_each_copy(profile, [&](std::string_view section, const SourceKey& key) {
+      for_copies([&](std::string_view section, const SourceKey& key) {
         merged.write(section, key.name, *key.value);
       });
       merged.store(output);
@@ -87,8 +80,52 @@ std::int16_t merge_profiles(const char* target, const char* source) {
   };
   ProfilePass existing = pass_over(false);
   ProfilePass missing = pass_over(true);
-  if (replace_or_create(target, existing, &missing) == 0) return 0;
-  return headers;
+  return replace_or_create(target, existing, &missing) != 0;
+}
+
+// The keys of the first source section named `section` that are copied.
+std::vector<const SourceKey*> section_copies(const SourceProfile& source,
+                                             std::string_view section) {
+  std::vector<const SourceKey*> keys;
+  for (std::size_t h = 0; h < source.headers.size(); ++h) {
+    if (!names_equal(source.headers[h], section)) continue;
+    for (const SourceKey& key : source.keys[source.header_keys[h]]) {
+      if (copied(std::string(section), key)) keys.push_back(&key);
+    }
+    break;
+  }
+  return keys;
+}
+
+}  // namespace
+
+std::int16_t merge_profiles(const char* target, const char* source) {
+  if (source == nullptr || *source == '\0') return 0;
+  SourceProfile profile;
+  if (!read_merge_source(source, profile)) return 0;
+  std::int16_t headers = saturate(profile.headers.size());
+  if (!anything_to_copy(profile)) return headers;
+  if (target == nullptr || *target == '\0') return 0;
+  auto all_copies = [&](auto visit) { for_each_copy(profile, visit); };
+  return write_copies(target, all_copies) ? headers : 0;
+}
+
+std::int16_t merge_profile_section(const char* section, const char* target, const char* source,
+                                   char* buffer, std::int16_t size) {
+  if (section == nullptr || *section == '\0' || source == nullptr || *source == '\0') return 0;
+  if (target == nullptr || *target == '\0') return 0;
+  SourceProfile profile;
+  if (!read_merge_source(source, profile)) return 0;
+  std::vector<const SourceKey*> keys = section_copies(profile, section);
+  if (keys.empty()) return 0;
+  auto copies = [&](auto visit) {
+    for (const SourceKey* key : keys) visit(section, *key);
+  };
+  if (!write_copies(target, copies)) return 0;
+  std::size_t sum = 0;
+  for (const SourceKey* key : keys) sum += key->value->size();
+  if (buffer != nullptr && size >= 1) copy_bounded(buffer, keys.back()->value->c_str(), size);
+  return saturate(sum);
 }
 
 }  // namespace quillbox::cli
