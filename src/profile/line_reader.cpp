@@ -10,6 +10,20 @@ namespace {
 
 constexpr std::size_t kPageSize = 4096;
 constexpr char kEndOfText = 26;  // Ctrl-Z
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A short first read may hold only part of a byte-order mark: reads on, after
+// the `size` bytes at text, until the mark is whole or the bytes are plainly
+// not one. The result of the last read (0 at the end, -1 on failure).
+ssize_t complete_byte_order_mark(int fd, char* text, std::size_t& size) {
+  ssize_t got = 1;
+  while (size < kByteOrderMark.size() && kByteOrderMark.starts_with(std::string_view(text, size))) {
+    got = platform::read_some(fd, text + size, kByteOrderMark.size() - size);
+    if (got <= 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  return got;
+}
 
 }  // namespace
 
@@ -21,7 +35,7 @@ LineReader::LineReader(int fd, std::size_t block_size)
 bool LineReader::fill() {
   begin_ = end_ = 0;
   if (at_end_) return false;
-  if (block_.empty()) block_.resize(block_size_ + kPageSize);
+  if (block_.empty()) block_.resize(block_size_ + kPageSize + kByteOrderMark.size());
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
@@ -32,13 +46,23 @@ bool LineReader::fill() {
     at_end_ = true;
     return false;
   }
+  std::size_t size = static_cast<std::size_t>(got);
+  if (!started_) got = complete_byte_order_mark(fd_, block_.data() + base, size);
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+  }
   begin_ = base;
-  end_ = base + static_cast<std::size_t>(got);
+  end_ = base + size;
   if (const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_)) {
     end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
     at_end_ = true;
   }
-  if (!started_) start_text();
+  if (!started_) {
+    start_text();
+    // A first read that held the mark alone: the text begins with the next.
+    if (begin_ == end_) return fill();
+  }
   return begin_ < end_;
 }
 

@@ -1,18 +1,58 @@
 // The list commands: read a key's value whole, rebuild it as a list, and
-// store it with one plain write.
+// store it with one plain write, all under the write's lock.
 #include <optional>
 #include <string>
 
+#include "line_reader.h"
 #include "line_syntax.h"
+#include "line_writer.h"
 #include "list_rebuild.h"
-#include "platform.h"
 #include "profile.h"
+#include "rewrite_pass.h"
+#include "safe_replacement.h"
+#include "section_scan.h"
+#include "write_texts.h"
 
 namespace quillbox {
 namespace {
 
 bool is_empty(const char* text) {
   return text == nullptr || *text == '\0';
+}
+
+// The key's whole value as the list to edit; a missing key, or one with an
+// empty value, reads as the element itself. False when the profile cannot
+// be read in full: an error is never taken for a missing key.
+bool read_list(const char* file, std::string_view section, std::string_view key,
+               std::string_view element, std::string& value,
+               std::optional<std::string_view>& list) {
+  ProfileFile profile(file);
+  if (!profile.is_open()) return false;
+  LineReader reader(profile.fd());
+  bool found = false;
+  if (find_section(reader, section)) {
+    std::string_view line;
+    while (!found && next_key_line(reader, line)) {
+      if (!key_line_holds(line, key)) continue;
+      value.assign(value_of(line));
+      found = true;
+    }
+  }
+  if (reader.failed()) return false;
+  list = found && !value.empty() ? std::string_view(value) : element;
+  return true;
+}
+
+// The two lines of a new profile.
+std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
+                               std::string_view value) {
+  output.write("[");
+  output.write(section);
+  output.write_line("]");
+  output.write(key);
+  output.write("=");
+  output.write_line(value);
+  return saturate(value.size());
 }
 
 }  // namespace
@@ -22,24 +62,32 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   // An empty key would read as a key listing, not as a value.
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
-
-  // A missing key, or one with an empty value, reads as the element itself;
-  // a missing profile reads as nothing at all.
-  std::string value;
-  std::optional<std::string_view> list;
-  if (find_profile_value(file, section, key, value)) {
-    list = value;
-  } else if (platform::exists(file)) {
-    list = element;
-  }
-
   std::optional<std::string_view> other;
   if (data != nullptr) other = data;
-  RebuiltList rebuilt = rebuild_list(operation, list, element, other);
-  if (rebuilt.count == 0) return 0;
-  // The write takes a C text: a NUL byte would cut the list short there.
-  if (rebuilt.value.find('\0') != std::string::npos) return 0;
-  if (write_profile_string(section, key, rebuilt.value.c_str(), file) == 0) return 0;
+
+  // The value is read and written back under the one lock of the write, so
+  // that no other writer's change falls in between and is lost.
+  RebuiltList rebuilt;
+  auto rebuild = [&](std::optional<std::string_view> list) {
+    rebuilt = rebuild_list(operation, list, element, other);
+    // The write takes a C text: a NUL byte would cut the list short there.
+    return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos &&
+           texts_can_be_written(section, key, rebuilt.value.c_str());
+  };
+  ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
+    std::string value;
+    std::optional<std::string_view> list;
+    ok = read_list(file, section, key, element, value, list) && rebuild(list);
+    if (!ok) return 0;
+    return run_rewrite_pass(input, output, {section, key, rebuilt.value, WriteModeValue::write});
+  };
+  ProfilePass missing = [&](LineReader&, LineWriter& output, bool& ok) -> std::int16_t {
+    // A missing profile reads as nothing at all.
+    ok = rebuild(std::nullopt);
+    if (!ok) return 0;
+    return write_new_profile(output, section, key, rebuilt.value);
+  };
+  if (replace_or_create(file, existing, &missing) == 0) return 0;
   return saturate(rebuilt.count);
 }
 

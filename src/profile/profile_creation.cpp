@@ -14,13 +14,22 @@ namespace {
 
 constexpr int kMostNameTries = 100;
 
-// Opens a new file of a name that no other process uses, beside path.
+// Opens a new file of a name that no other process uses, beside path. The
+// name is the profile's own followed by a suffix; where that is too long for
+// the file system (a profile name near the longest allowed), a short hidden
+// name in the same directory.
 int open_private_file(const std::string& path, std::string& name) {
   static unsigned counter = 0;
+  std::string stem = path;
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
-    name = path + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    name = stem + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     int fd = platform::calls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    if (errno == ENAMETOOLONG && stem == path) {
+      stem = path.substr(0, path.rfind('/') + 1);
+      continue;
+    }
+    if (errno != EEXIST) return fd;
   }
   return -1;
 }

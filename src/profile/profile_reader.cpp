@@ -71,7 +71,8 @@ std::int16_t list_keys(LineReader& reader, std::string_view section, char* buffe
 }
 
 // Writes each key line of the section to output; the count is the stored
-// characters of each line, plus 1 when a line feed ended it, plus 1.
+// characters of each line, plus 1 when a line feed ended it, plus 1. A
+// section cut short by a failed read counts 0: what was printed is not all.
 std::size_t dump_section(LineReader& reader, std::string_view section, LineWriter& output) {
   std::size_t count = 0;
   if (!find_section(reader, section)) return 0;
@@ -80,7 +81,7 @@ std::size_t dump_section(LineReader& reader, std::string_view section, LineWrite
     output.write_line(line);
     count += line.size() + (reader.last_had_line_feed() ? 2 : 1);
   }
-  return count;
+  return reader.failed() ? 0 : count;
 }
 
 }  // namespace

@@ -74,6 +74,17 @@ std::int16_t replace_locked(const std::string& target, int in, const struct stat
   return result;
 }
 
+// Opens the profile for reading without waiting: a FIFO in its place would
+// block the open until some writer came (it is then refused, as is every
+// file that is not a regular one).
+int open_without_waiting(const std::string& path) {
+  int fd;
+  do {
+    fd = platform::calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 enum class Attempt { done, try_again };
 
 // One try: open and lock the profile, make sure it is still the profile,
@@ -81,7 +92,7 @@ enum class Attempt { done, try_again };
 Attempt try_once(const std::string& target, const ProfilePass& existing, const ProfilePass* missing,
                  std::int16_t& result) {
   result = 0;
-  int in = platform::open_for_reading(target.c_str());
+  int in = open_without_waiting(target);
   if (in < 0) {
     if (errno != ENOENT || missing == nullptr) return Attempt::done;
     Creation creation = create_profile(target, *missing, result);

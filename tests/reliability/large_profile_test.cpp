@@ -1,0 +1,123 @@
+// Large inputs: a profile of 1 GB is read and rewritten with memory bounded
+// by its longest line, not by its size; a single line of 100 MB is read and
+// carried whole. Skipped with a message where the disk lacks the room.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "reliability/child_process.h"
+#include "reliability/profile_files.h"
+#include "support/run_program.h"
+
+namespace quillbox::test {
+namespace {
+
+constexpr std::size_t kMiB = 1 << 20;
+
+// The bound on a run's peak memory, in KiB; none under the sanitizer.
+long memory_bound(long kib) {
+  return kSanitized ? 1L << 40 : kib;
+}
+
+std::size_t free_bytes(const std::string& path) {
+  struct statvfs status;
+  if (statvfs(path.c_str(), &status) != 0) return 0;
+  return static_cast<std::size_t>(status.f_bavail) * status.f_frsize;
+}
+
+// One section of the 1 GB profile: 1,000 key lines of about 100 bytes.
+std::string block_of(std::size_t section) {
+  std::string text = "[s" + std::to_string(section) + "]\n";
+  std::string value(90, 'v');
+  for (int k = 0; k < 1000; ++k) text += "key" + std::to_string(k) + "=" + value + "\n";
+  return text;
+}
+
+std::size_t write_large_profile(const std::string& path, std::size_t target) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::size_t size = 0, section = 0;
+  while (size < target) {
+    std::string block = block_of(section++);
+    EXPECT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+    size += block.size();
+  }
+  close(fd);
+  return section;
+}
+
+TEST(LargeProfile, OneGigabyteIsReadAndRewrittenInBoundedMemory) {
+  TempDir dir;
+  if (free_bytes(dir.path()) < 3 * 1024 * kMiB) {
+    GTEST_SKIP() << "less than 3 GB free beside the temporary directory: skipped";
+  }
+  const std::string profile = dir.file("huge.ini");
+  std::size_t sections = write_large_profile(profile, 1024 * kMiB);
+  const std::string last = "s" + std::to_string(sections - 1);
+
+  Outcome read = launch({.args = {"read", profile, last, "key999"},
+                         .time_limit_seconds = 120,
+                         .measure_memory = true});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.out, std::string(90, 'v') + "\n");
+  EXPECT_LT(read.peak_memory_kb, memory_bound(16 * 1024)) << "read of 1 GB";
+
+  Outcome dump = launch({.args = {"read_section", profile, last},
+                         .out = OutputTarget::discard,
+                         .time_limit_seconds = 120,
+                         .measure_memory = true});
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_LT(dump.peak_memory_kb, memory_bound(16 * 1024)) << "read_section of 1 GB";
+
+  const std::string middle = "s" + std::to_string(sections / 2);
+  Outcome write = launch({.args = {"write", profile, middle, "key500", "changed"},
+                          .time_limit_seconds = 240,
+                          .measure_memory = true});
+  EXPECT_EQ(write.status, 1);
+  EXPECT_LT(write.peak_memory_kb, memory_bound(16 * 1024)) << "write into 1 GB";
+  Outcome check = launch({.args = {"read", profile, middle, "key500"},
+                          .time_limit_seconds = 120,
+                          .measure_memory = true});
+  EXPECT_EQ(check.out, "changed\n");
+  Outcome untouched = launch({.args = {"read", profile, last, "key999"},
+                              .time_limit_seconds = 120,
+                              .measure_memory = true});
+  EXPECT_EQ(untouched.out, std::string(90, 'v') + "\n");
+  EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"huge.ini"});
+  std::printf("1 GB profile: read %ld KiB, read_section %ld KiB, write %ld KiB peak memory\n",
+              read.peak_memory_kb, dump.peak_memory_kb, write.peak_memory_kb);
+}
+
+TEST(LargeProfile, OneLineOfOneHundredMegabytesIsCarriedWhole) {
+  TempDir dir;
+  const std::string profile = dir.file("line.ini");
+  const std::string big(100 * kMiB, 'x');
+  const std::string text = "[S]\nbefore=1\nbig=" + big + "\nafter=1\n";
+  write_file(profile, text);
+
+  Outcome read = launch(
+      {.args = {"read", profile, "S", "big"}, .time_limit_seconds = 120, .measure_memory = true});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.out.size(), big.size() + 1);
+  EXPECT_TRUE(read.out == big + "\n");
+
+  Outcome write = launch({.args = {"write", profile, "S", "after", "2"},
+                          .time_limit_seconds = 120,
+                          .measure_memory = true});
+  EXPECT_EQ(write.status, 1);
+  EXPECT_TRUE(read_file(profile) == "[S]\nbefore=1\nbig=" + big + "\nafter=2\n");
+
+  Outcome dump = launch({.args = {"read_section", profile, "S"},
+                         .out = OutputTarget::discard,
+                         .time_limit_seconds = 120,
+                         .measure_memory = true});
+  EXPECT_EQ(dump.status, 1);
+  // A few copies of the line at most, never more.
+  for (const Outcome* run : {&read, &write, &dump})
+    EXPECT_LT(run->peak_memory_kb, memory_bound(3 * 100 * 1024));
+  std::printf("100 MB line: read %ld KiB, write %ld KiB, read_section %ld KiB peak memory\n",
+              read.peak_memory_kb, write.peak_memory_kb, dump.peak_memory_kb);
+}
+
+}  // namespace
+}  // namespace quillbox::test
