@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "argument_vector.h"
+#include "error_output.h"
 #include "find_command.h"
 #include "program_name.h"
 
@@ -28,6 +30,15 @@ void hold_closed_standard_streams() {
   }
 }
 
+// Collects the command and carries it out; its exit status.
+int run_command_line(int argc, char** argv) {
+  ArgumentVector vector;
+  collect_arguments(argc, argv, vector);
+  const int status = vector.status != 0 ? vector.status : find_command(vector, kCommandRows);
+  free_arguments(vector);
+  return status;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv) {
@@ -35,11 +46,14 @@ int run_program(int argc, char** argv) {
   std::string base_name;
   take_program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "", base_name);
   set_program_base_name(base_name);
-  ArgumentVector vector;
-  collect_arguments(argc, argv, vector);
-  const int status = vector.status != 0 ? vector.status : find_command(vector, kCommandRows);
-  free_arguments(vector);
-  return status;
+  try {
+    return run_command_line(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Everything the command had begun is undone on the way out: the
+    // profile keeps its old contents and no temporary file stays.
+    write_error({"\n", program_base_name(), " : out of memory, nothing was changed\n"});
+    return 0;
+  }
 }
 
 }  // namespace quillbox::cli

@@ -140,6 +140,16 @@ void LineReader::skip_buffered(std::size_t n) {
   last_had_line_feed_ = true;
 }
 
+bool LineReader::rewind() {
+  if (fd_ < 0) return true;
+  if (!platform::rewind(fd_)) return false;
+  begin_ = end_ = 0;
+  long_line_.clear();
+  started_ = at_end_ = failed_ = last_had_line_feed_ = false;
+  byte_order_mark_ = first_line_seen_ = first_line_crlf_ = pending_ = false;
+  return true;
+}
+
 bool LineReader::had_byte_order_mark() {
   look_ahead();
   return byte_order_mark_;

@@ -50,6 +50,10 @@ class LineReader {
   // (or while look_ahead() holds a line). Valid until the next call.
   std::string_view buffered_lines() const;
 
+  // Starts the text again from its first byte (fd must be a regular file);
+  // false when the file position cannot be moved back.
+  bool rewind();
+
   // Bytes already read but not yet delivered.
   std::size_t buffered_size() const { return end_ - begin_; }
 

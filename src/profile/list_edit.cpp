@@ -20,25 +20,23 @@ bool is_empty(const char* text) {
   return text == nullptr || *text == '\0';
 }
 
-// The key's whole value as the list to edit; a missing key, or one with an
-// empty value, reads as the element itself. False when the profile cannot
-// be read in full: an error is never taken for a missing key.
-bool read_list(const char* file, std::string_view section, std::string_view key,
+// The key's whole value as the list to edit, read from the locked profile
+// itself; a missing key, or one with an empty value, reads as the element
+// itself. False when the profile cannot be read in full: an error is never
+// taken for a missing key. The input is back at its start afterwards.
+bool read_list(LineReader& input, std::string_view section, std::string_view key,
                std::string_view element, std::string& value,
                std::optional<std::string_view>& list) {
-  ProfileFile profile(file);
-  if (!profile.is_open()) return false;
-  LineReader reader(profile.fd());
   bool found = false;
-  if (find_section(reader, section)) {
+  if (find_section(input, section)) {
     std::string_view line;
-    while (!found && next_key_line(reader, line)) {
+    while (!found && next_key_line(input, line)) {
       if (!key_line_holds(line, key)) continue;
       value.assign(value_of(line));
       found = true;
     }
   }
-  if (reader.failed()) return false;
+  if (input.failed() || !input.rewind()) return false;
   list = found && !value.empty() ? std::string_view(value) : element;
   return true;
 }
@@ -77,7 +75,7 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
     std::string value;
     std::optional<std::string_view> list;
-    ok = read_list(file, section, key, element, value, list) && rebuild(list);
+    ok = read_list(input, section, key, element, value, list) && rebuild(list);
     if (!ok) return 0;
     return run_rewrite_pass(input, output, {section, key, rebuilt.value, WriteModeValue::write});
   };

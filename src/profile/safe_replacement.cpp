@@ -4,18 +4,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
+#include "access_carry_over.h"
+#include "file_location.h"
 #include "line_reader.h"
 #include "line_writer.h"
-#include "link_target.h"
 #include "platform.h"
+#include "temporary_file.h"
 
 namespace quillbox {
 namespace {
-
-// Another writer may replace the profile while this one waits for the lock;
-// each replacement makes this one try again, so the tries are bounded.
-constexpr int kMostTries = 64;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -23,11 +22,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kReadBlock = 1024 * 1024;
 
 // Does path still name the file open on fd?
-bool still_names(const std::string& path, int fd, struct stat& status) {
+bool still_names(const char* path, int fd, struct stat& status) {
   struct stat named;
-  return platform::calls().fstat(fd, &status) == 0 &&
-         platform::calls().stat(path.c_str(), &named) == 0 && named.st_dev == status.st_dev &&
-         named.st_ino == status.st_ino;
+  return platform::calls().fstat(fd, &status) == 0 && platform::calls().stat(path, &named) == 0 &&
+         named.st_dev == status.st_dev && named.st_ino == status.st_ino;
 }
 
 // Runs the pass from the old contents on `in` to the new file `out`, with the
@@ -42,75 +40,53 @@ bool write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& 
   return ok && !input.failed() && output.flush();
 }
 
-// Gives out the old profile's permission bits, and its owner and group where
-// this process may, and flushes it to storage.
-bool finish_new_file(int out, const struct stat& old) {
-  // Ownership first: a change of owner may clear the set-id bits.
-  platform::calls().fchown(out, old.st_uid, old.st_gid);
-  return platform::calls().fchmod(out, old.st_mode & 07777) == 0 && platform::sync(out);
-}
-
-// The locked part: new contents under the scratch name, then renamed over
-// the profile.
-std::int16_t replace_locked(const std::string& target, int in, const struct stat& old,
+// The locked part: the new contents in a private file beside the profile,
+// given the profile's access, flushed, and renamed over the profile.
+std::int16_t replace_locked(const FileLocation& location, int in, const struct stat& old,
                             const ProfilePass& pass) {
-  std::string scratch;
-  make_scratch_name(target.c_str(), scratch);
-  // Under the lock a file of the scratch name is only a partial copy left by
-  // a writer that died.
-  if (platform::exists(scratch.c_str()) && platform::calls().unlink(scratch.c_str()) != 0) return 0;
-  int out = platform::calls().open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) return 0;
+  TemporaryFile file;
+  if (!file.create_in(location.directory.get())) return 0;
   std::int16_t result = 0;
-  bool stored = write_new_contents(in, out, pass, result) && finish_new_file(out, old);
-  bool closed = platform::close_fd(out);
-  if (!stored || !closed || platform::calls().rename(scratch.c_str(), target.c_str()) != 0) {
-    platform::calls().unlink(scratch.c_str());
-    return 0;
-  }
+  if (!write_new_contents(in, file.fd(), pass, result)) return 0;
+  if (!carry_over_access(in, old, file.fd()) || !platform::sync(file.fd())) return 0;
+  if (!still_holds(location, old)) return 0;
+  if (file.replace(location.name) != Placement::placed) return 0;
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
-  platform::sync_directory_of(target.c_str());
+  platform::sync(location.directory.get());
   return result;
-}
-
-// Opens the profile for reading without waiting: a FIFO in its place would
-// block the open until some writer came (it is then refused, as is every
-// file that is not a regular one).
-int open_without_waiting(const std::string& path) {
-  int fd;
-  do {
-    fd = platform::calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 enum class Attempt { done, try_again };
 
+Attempt create_missing(const char* path, const ProfilePass& missing, long long deadline,
+                       std::int16_t& result) {
+  Creation creation = create_profile(path, missing, deadline, result);
+  if (creation == Creation::name_taken) return Attempt::try_again;
+  if (creation == Creation::failed) result = 0;
+  return Attempt::done;
+}
+
 // One try: open and lock the profile, make sure it is still the profile,
-// replace it (or create it when it is missing).
-Attempt try_once(const std::string& target, const ProfilePass& existing, const ProfilePass* missing,
-                 std::int16_t& result) {
+// replace it (or create it when it is missing). Opened for writing, so that
+// a profile this process may not write is refused at once.
+Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePass* missing,
+                 long long deadline, std::int16_t& result) {
   result = 0;
-  int in = open_without_waiting(target);
-  if (in < 0) {
+  platform::FileDescriptor in(platform::open_for_update(path));
+  if (!in.is_open()) {
     if (errno != ENOENT || missing == nullptr) return Attempt::done;
-    Creation creation = create_profile(target, *missing, result);
-    if (creation == Creation::name_taken) return Attempt::try_again;
-    if (creation == Creation::failed) result = 0;
-    return Attempt::done;
+    return create_missing(path, *missing, deadline, result);
   }
-  Attempt attempt = Attempt::done;
+  // The wait running out touches nothing.
+  if (!platform::lock_exclusive_until(in.get(), deadline)) return Attempt::done;
   struct stat old;
-  if (!platform::lock_exclusive(in)) {
-    // The wait ran out: nothing is touched.
-  } else if (!still_names(target, in, old)) {
-    attempt = Attempt::try_again;
-  } else if (S_ISREG(old.st_mode)) {
-    result = replace_locked(target, in, old, existing);
-  }
-  platform::close_fd(in);
-  return attempt;
+  if (!still_names(path, in.get(), old)) return Attempt::try_again;
+  if (!S_ISREG(old.st_mode)) return Attempt::done;
+  std::optional<FileLocation> location = locate_open_file(in.get(), old, path);
+  if (!location) return Attempt::done;
+  result = replace_locked(*location, in.get(), old, existing);
+  return Attempt::done;
 }
 
 }  // namespace
@@ -118,12 +94,13 @@ Attempt try_once(const std::string& target, const ProfilePass& existing, const P
 std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
                                const ProfilePass* missing) {
   if (path == nullptr || *path == '\0') return 0;
-  std::optional<std::string> target = follow_links(path);
-  if (!target) return 0;
+  // Another writer may replace or create the profile while this one waits;
+  // each time, this one tries again, until its wait for the lock runs out.
+  long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
   std::int16_t result = 0;
-  for (int attempt = 0; attempt < kMostTries; ++attempt) {
-    if (try_once(*target, existing, missing, result) == Attempt::done) return result;
-  }
+  do {
+    if (try_once(path, existing, missing, deadline, result) == Attempt::done) return result;
+  } while (platform::monotonic_milliseconds() < deadline);
   return 0;
 }
 

@@ -43,7 +43,7 @@ class MergeFailure : public ::testing::Test {
 };
 
 TEST_F(MergeFailure, RenameFails) {
-  platform::calls().rename = [](const char*, const char*) { return -1; };
+  platform::calls().renameat = [](int, const char*, int, const char*) { return -1; };
   EXPECT_EQ(merge(), 0);
   expect_untouched();
 }
@@ -56,12 +56,12 @@ TEST_F(MergeFailure, WriteFails) {
 }
 
 // The same refusals as the file system gives a user without permission.
-int refuse_creation(const char* path, int flags, mode_t mode) {
-  if ((flags & O_CREAT) != 0) {
+int refuse_creation(int directory, const char* path, int flags, mode_t mode) {
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
     errno = EACCES;
     return -1;
   }
-  return platform::real_calls().open(path, flags, mode);
+  return platform::real_calls().openat(directory, path, flags, mode);
 }
 
 int refuse_target(const char* path, int flags, mode_t mode) {
@@ -73,7 +73,7 @@ int refuse_target(const char* path, int flags, mode_t mode) {
 }
 
 TEST_F(MergeFailure, NoFileCanBeCreated) {
-  platform::calls().open = refuse_creation;
+  platform::calls().openat = refuse_creation;
   EXPECT_EQ(merge(), 0);
   expect_untouched();
 }

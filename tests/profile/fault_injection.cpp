@@ -49,14 +49,30 @@ void install() {
 }
 
 const Entry kEntries[] = {
-    {"open", install<&SystemCalls::open>},         {"close", install<&SystemCalls::close, true>},
-    {"read", install<&SystemCalls::read>},         {"write", install<&SystemCalls::write>},
-    {"fsync", install<&SystemCalls::fsync>},       {"flock", install<&SystemCalls::flock>},
-    {"fstat", install<&SystemCalls::fstat>},       {"stat", install<&SystemCalls::stat>},
-    {"lstat", install<&SystemCalls::lstat>},       {"rename", install<&SystemCalls::rename>},
-    {"unlink", install<&SystemCalls::unlink>},     {"link", install<&SystemCalls::link>},
-    {"fchmod", install<&SystemCalls::fchmod>},     {"fchown", install<&SystemCalls::fchown>},
+    {"open", install<&SystemCalls::open>},
+    {"openat", install<&SystemCalls::openat>},
+    {"close", install<&SystemCalls::close, true>},
+    {"read", install<&SystemCalls::read>},
+    {"write", install<&SystemCalls::write>},
+    {"lseek", install<&SystemCalls::lseek>},
+    {"fcntl", install<&SystemCalls::fcntl>},
+    {"fsync", install<&SystemCalls::fsync>},
+    {"flock", install<&SystemCalls::flock>},
+    {"fstat", install<&SystemCalls::fstat>},
+    {"fstatat", install<&SystemCalls::fstatat>},
+    {"stat", install<&SystemCalls::stat>},
+    {"lstat", install<&SystemCalls::lstat>},
+    {"renameat", install<&SystemCalls::renameat>},
+    {"renameat2", install<&SystemCalls::renameat2>},
+    {"linkat", install<&SystemCalls::linkat>},
+    {"unlinkat", install<&SystemCalls::unlinkat>},
+    {"fchmod", install<&SystemCalls::fchmod>},
+    {"fchown", install<&SystemCalls::fchown>},
     {"readlink", install<&SystemCalls::readlink>},
+    {"flistxattr", install<&SystemCalls::flistxattr>},
+    {"fgetxattr", install<&SystemCalls::fgetxattr>},
+    {"fsetxattr", install<&SystemCalls::fsetxattr>},
+    {"getrandom", install<&SystemCalls::getrandom>},
 };
 
 }  // namespace

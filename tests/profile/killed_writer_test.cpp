@@ -28,22 +28,26 @@ void pause_milliseconds(long milliseconds) {
   nanosleep(&pause, nullptr);
 }
 
+// The writing end of a pipe on which a slow writer tells that it has begun.
+int started_signal = -1;
+
 // Writes that take their time, so that the kill lands in the middle.
 ssize_t slow_write(int fd, const void* buffer, size_t count) {
+  if (started_signal >= 0) {
+    platform::real_calls().write(started_signal, "w", 1);
+    started_signal = -1;
+  }
   pause_milliseconds(5);
   return platform::real_calls().write(fd, buffer, count);
 }
 
-off_t size_of(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
-// Starts a writer in a child process; slow makes its writes crawl.
-pid_t start_writer(const std::string& file, bool slow) {
+// Starts a writer in a child process; slow makes its writes crawl, and
+// started (when given) receives a byte once the first one is made.
+pid_t start_writer(const std::string& file, bool slow, int started = -1) {
   pid_t child = fork();
   if (child == 0) {
     alarm(60);
+    started_signal = started;
     if (slow) platform::calls().write = slow_write;
     _exit(write_profile_string("Section10000", "key2", "new value", file.c_str()) == 9 ? 0 : 1);
   }
@@ -59,8 +63,6 @@ void kill_and_reap(pid_t child) {
 TEST(KilledWriter, LeavesTheProfileWhole) {
   test::TempDir dir;
   std::string file = dir.file("p.ini");
-  std::string scratch;
-  make_scratch_name(file.c_str(), scratch);
   const std::string old_contents = large_profile();
   dir.write("expected.ini", old_contents);
   ASSERT_EQ(
@@ -68,13 +70,20 @@ TEST(KilledWriter, LeavesTheProfileWhole) {
       9);
   const std::string new_contents = dir.read("expected.ini");
 
-  // Killed while the scratch file is half written: the old contents stand.
+  // Killed while the new contents are half written: the old contents
+  // stand, and the private file is gone with the process.
   dir.write("p.ini", old_contents);
-  pid_t child = start_writer(file, true);
+  int started[2];
+  ASSERT_EQ(pipe(started), 0);
+  pid_t child = start_writer(file, true, started[1]);
   ASSERT_GT(child, 0);
-  for (int waited = 0; waited < 10000 && size_of(scratch) <= 0; ++waited) pause_milliseconds(1);
+  close(started[1]);
+  char byte;
+  EXPECT_EQ(read(started[0], &byte, 1), 1);
+  close(started[0]);
   kill_and_reap(child);
   EXPECT_EQ(dir.read("p.ini"), old_contents);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"expected.ini", "p.ini"}));
 
   // Killed at other moments: the profile is always old or new, never partial.
   for (long delay : {0L, 1L, 2L, 4L, 8L, 16L}) {
@@ -87,11 +96,11 @@ TEST(KilledWriter, LeavesTheProfileWhole) {
     EXPECT_TRUE(left == old_contents || left == new_contents) << "delay " << delay;
   }
 
-  // The next writer deletes the partial copy and finishes the job.
+  // Nothing is left behind, and the next writer finishes the job.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"expected.ini", "p.ini"}));
   dir.write("p.ini", old_contents);
   EXPECT_EQ(write_profile_string("Section10000", "key2", "new value", file.c_str()), 9);
   EXPECT_EQ(dir.read("p.ini"), new_contents);
-  EXPECT_FALSE(platform::exists(scratch.c_str()));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(EditProfileList, FailedWriteGivesZeroAndKeepsTheProfile) {
   TempDir dir;
   dir.write("p.ini", "[S]\nk=a\n");
   std::string file = dir.file("p.ini");
-  platform::calls().rename = [](const char*, const char*) { return -1; };
+  platform::calls().renameat = [](int, const char*, int, const char*) { return -1; };
   std::int16_t result = add_to_profile_list(file.c_str(), "S", "k", "b", nullptr);
   platform::calls() = platform::real_calls();
   EXPECT_EQ(result, 0);

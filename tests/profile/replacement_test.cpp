@@ -37,14 +37,18 @@ mode_t mode_of(const std::string& path) {
   return status.st_mode;
 }
 
-TEST(Replacement, DeletesAStaleScratchFileAndLeavesNone) {
+TEST(Replacement, LeavesFilesOfTheScratchNameAlone) {
+  // "y" and "z" both become "z": two profiles share one scratch name.
   TempDir dir;
-  dir.write("win.ini", kOld);
-  dir.write("xjo.joj", "partial copy");
-  EXPECT_EQ(scratch_of(dir.file("win.ini")), dir.file("xjo.joj"));
-  EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("win.ini").c_str()), 2);
-  EXPECT_EQ(dir.read("win.ini"), kNew);
-  EXPECT_EQ(dir.entries(), Names{"win.ini"});
+  dir.write("axis_y.ini", kOld);
+  dir.write("axis_z.ini", kOld);
+  dir.write("byjt_z.joj", "someone's file");
+  EXPECT_EQ(scratch_of(dir.file("axis_y.ini")), dir.file("byjt_z.joj"));
+  EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("axis_y.ini").c_str()), 2);
+  EXPECT_EQ(clean_up_profile(dir.file("axis_z.ini").c_str()), 20);
+  EXPECT_EQ(dir.read("axis_y.ini"), kNew);
+  EXPECT_EQ(dir.read("byjt_z.joj"), "someone's file");
+  EXPECT_EQ(dir.entries(), (Names{"axis_y.ini", "axis_z.ini", "byjt_z.joj"}));
 }
 
 TEST(Replacement, KeepsPermissionBits) {
@@ -71,22 +75,26 @@ TEST(Replacement, ASymbolicLinkStaysALink) {
   EXPECT_FALSE(platform::exists(scratch_of(dir.file("real/target.ini")).c_str()));
 }
 
-TEST(Replacement, ADanglingLinkCreatesItsTarget) {
+TEST(Replacement, ADanglingLinkIsNotFollowedToCreateAFile) {
   TempDir dir;
   ASSERT_EQ(symlink("target.ini", dir.file("link.ini").c_str()), 0);
-  EXPECT_EQ(write_profile_string("S", "k", "v", dir.file("link.ini").c_str()), 1);
+  EXPECT_EQ(write_profile_string("S", "k", "v", dir.file("link.ini").c_str()), 0);
   EXPECT_TRUE(S_ISLNK(mode_of(dir.file("link.ini"))));
-  EXPECT_EQ(dir.read("target.ini"), "[S]\nk=v\n");
-  EXPECT_EQ(dir.entries(), (Names{"link.ini", "target.ini"}));
+  EXPECT_EQ(dir.entries(), (Names{"link.ini"}));
 }
 
-TEST(Replacement, ANameTheScratchRuleLeavesAloneGetsATilde) {
+TEST(Replacement, ANameTheScratchRuleLeavesAloneIsRewritten) {
   TempDir dir;
   dir.write("1.2", kOld);
   dir.write("1.2~", "stale");
   EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("1.2").c_str()), 2);
   EXPECT_EQ(dir.read("1.2"), kNew);
-  EXPECT_EQ(dir.entries(), Names{"1.2"});
+  EXPECT_EQ(dir.read("1.2~"), "stale");
+  const std::string digits(255, '7');
+  dir.write(digits, kOld);
+  EXPECT_EQ(write_profile_string("S", "k", "22", dir.file(digits).c_str()), 2);
+  EXPECT_EQ(dir.read(digits), kNew);
+  EXPECT_EQ(dir.entries(), (Names{"1.2", "1.2~", digits}));
 }
 
 TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
@@ -98,10 +106,11 @@ TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
   // The refusals a read-only directory and an unreadable file give (root
   // would pass real permission checks, so the platform seam plays them).
   const Case cases[] = {
-      {"directory read-only", [](const char*, int flags) { return (flags & O_CREAT) != 0; }, true},
+      {"directory read-only",
+       [](const char*, int flags) { return (flags & (O_CREAT | O_TMPFILE)) != 0; }, true},
       {"profile unreadable",
        [](const char* path, int flags) {
-         return (flags & O_ACCMODE) == O_RDONLY && std::string(path).ends_with("p.ini");
+         return (flags & O_ACCMODE) != O_WRONLY && std::string(path).ends_with("p.ini");
        },
        false},
   };
@@ -116,6 +125,13 @@ TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
         return -1;
       }
       return platform::real_calls().open(path, flags, mode);
+    };
+    platform::calls().openat = [](int directory, const char* path, int flags, mode_t mode) {
+      if (refused(path, flags)) {
+        errno = EACCES;
+        return -1;
+      }
+      return platform::real_calls().openat(directory, path, flags, mode);
     };
     EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0) << c.what;
     EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("new.ini").c_str()) == 0,
@@ -176,7 +192,7 @@ TEST(Replacement, RealPermissionsAreRespected) {
 }
 
 // What a write leaves when one call fails: the old bytes with result 0, or
-// the new bytes with the normal result; never a scratch or temporary file.
+// the new bytes with the normal result; never a temporary file.
 struct Scenario {
   const char* what;
   const char* old_contents;  // nullptr: the profile is missing
@@ -251,7 +267,7 @@ TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
         }
         check_outcome(dir, s, result,
                       std::string(s.what) + ": " + name + " #" + std::to_string(fail_at),
-                      name == "unlink");
+                      name == "unlinkat");
       }
     }
   }
@@ -260,8 +276,8 @@ TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
 
 TEST(Replacement, CallsThatMustSucceedForANewProfile) {
   // With every invocation of one of these failing, the write must not happen.
-  for (const char* name :
-       {"read", "write", "fsync", "flock", "fstat", "stat", "rename", "fchmod", "close", "open"}) {
+  for (const char* name : {"read", "write", "fsync", "flock", "fstat", "stat", "renameat", "fchmod",
+                           "close", "open"}) {
     TempDir dir;
     dir.write("p.ini", kOld);
     std::int16_t result;

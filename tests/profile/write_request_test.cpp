@@ -191,7 +191,9 @@ TEST(WriteRequest, WinIniIsAFileOfTheCurrentDirectory) {
   EXPECT_EQ(chdir(old_directory), 0);
   std::free(old_directory);
   EXPECT_EQ(dir.read("win.ini"), "[S]\nj=vv\nq=\"x\"\n");
-  EXPECT_EQ(dir.entries(), Names{"win.ini"});
+  // A file that bears the profile's scratch name is none of the write's business.
+  EXPECT_EQ(dir.read("wjo.joj"), "stale");
+  EXPECT_EQ(dir.entries(), (Names{"win.ini", "wjo.joj"}));
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// What a replacement gives the new file so that nobody gains or loses access
+// to the profile: its owner, group, permission bits, ACLs and extended
+// attributes.
+#pragma once
+
+#include <sys/stat.h>
+
+namespace quillbox {
+
+// Gives the file open on `to` what the file open on `from` (whose status is
+// `old`) has. The owner stays this process's when it may not give the file
+// away; everything else must be carried over: false when the group, the
+// bits or any attribute (an ACL among them) cannot be.
+bool carry_over_access(int from, const struct stat& old, int to);
+
+}  // namespace quillbox
