@@ -21,11 +21,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Large reads: most of a big profile is copied straight from this block.
 constexpr std::size_t kReadBlock = 1024 * 1024;
 
-// Does path still name the file open on fd?
-bool still_names(const char* path, int fd, struct stat& status) {
+enum class Naming { same_file, replaced, unknown };
+
+// Does path still name the file open on fd (status: its fstat), or has
+// another writer replaced or removed it meanwhile?
+Naming naming_of(const char* path, int fd, struct stat& status) {
   struct stat named;
-  return platform::calls().fstat(fd, &status) == 0 && platform::calls().stat(path, &named) == 0 &&
-         named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+  if (platform::calls().fstat(fd, &status) != 0) return Naming::unknown;
+  if (platform::calls().stat(path, &named) != 0) {
+    return errno == ENOENT ? Naming::replaced : Naming::unknown;
+  }
+  bool same = named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+  return same ? Naming::same_file : Naming::replaced;
 }
 
 // Runs the pass from the old contents on `in` to the new file `out`, with the
@@ -81,7 +88,9 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
   // The wait running out touches nothing.
   if (!platform::lock_exclusive_until(in.get(), deadline)) return Attempt::done;
   struct stat old;
-  if (!still_names(path, in.get(), old)) return Attempt::try_again;
+  Naming naming = naming_of(path, in.get(), old);
+  if (naming == Naming::replaced) return Attempt::try_again;
+  if (naming == Naming::unknown) return Attempt::done;
   if (!S_ISREG(old.st_mode)) return Attempt::done;
   std::optional<FileLocation> location = locate_open_file(in.get(), old, path);
   if (!location) return Attempt::done;

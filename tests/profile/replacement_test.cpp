@@ -97,6 +97,80 @@ TEST(Replacement, ANameTheScratchRuleLeavesAloneIsRewritten) {
   EXPECT_EQ(dir.entries(), (Names{"1.2", "1.2~", digits}));
 }
 
+// Puts the real system calls back at the end of scope, whatever failed.
+struct RealCallsAtEnd {
+  ~RealCallsAtEnd() { platform::calls() = platform::real_calls(); }
+};
+
+int refuse_tmpfile(int directory, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return platform::real_calls().openat(directory, path, flags, mode);
+}
+
+int refuse_links(int, const char*, int, const char*, int) {
+  errno = EPERM;
+  return -1;
+}
+
+int refuse_exclusive_rename(int, const char*, int, const char*, unsigned) {
+  errno = EINVAL;
+  return -1;
+}
+
+// Creates a rival profile just before the exclusive rename, which then finds
+// the name taken.
+int rival_then_rename(int from_directory, const char* from, int to_directory, const char* to,
+                      unsigned flags) {
+  int fd = openat(to_directory, to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, "[R]\nr=1\n", 8), 8);
+    close(fd);
+  }
+  return platform::real_calls().renameat2(from_directory, from, to_directory, to, flags);
+}
+
+TEST(Replacement, CreatesAndRewritesWithoutHardLinks) {
+  struct Case {
+    const char* what;
+    bool tmpfile;
+    bool exclusive_rename;
+  };
+  const Case cases[] = {
+      {"no links, O_TMPFILE", true, true},
+      {"no links, no O_TMPFILE", false, true},
+      {"no links, no exclusive rename", false, false},
+      {"no links at all, O_TMPFILE", true, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string file = dir.file("p.ini");
+    RealCallsAtEnd restore;
+    platform::calls().linkat = refuse_links;
+    if (!c.tmpfile) platform::calls().openat = refuse_tmpfile;
+    if (!c.exclusive_rename) platform::calls().renameat2 = refuse_exclusive_rename;
+    EXPECT_EQ(write_profile_string("S", "k", "1", file.c_str()), 1) << c.what;
+    EXPECT_EQ(add_to_profile_list(file.c_str(), "S", "l", "e", nullptr), 1) << c.what;
+    EXPECT_EQ(write_profile_string("S", "k", "22", file.c_str()), 2) << c.what;
+    EXPECT_EQ(dir.read("p.ini"), "[S]\nk=22\nl=e\n") << c.what;
+    EXPECT_EQ(dir.entries(), Names{"p.ini"}) << c.what;
+  }
+}
+
+TEST(Replacement, CreationNeverReplacesAProfileMadeMeanwhile) {
+  TempDir dir;
+  std::string file = dir.file("p.ini");
+  RealCallsAtEnd restore;
+  platform::calls().openat = refuse_tmpfile;
+  platform::calls().renameat2 = rival_then_rename;
+  // The rival's profile stands, and the write goes into it.
+  EXPECT_EQ(write_profile_string("S", "k", "1", file.c_str()), 1);
+  EXPECT_EQ(dir.read("p.ini"), "[R]\nr=1\n\n[S]\nk=1\n");
+  EXPECT_EQ(dir.entries(), Names{"p.ini"});
+}
+
 TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
   struct Case {
     const char* what;
