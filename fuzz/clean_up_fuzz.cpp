@@ -1,6 +1,6 @@
 // The clean-up of a real file: exactly the comment lines, empty lines and
 // lines of blanks go, so nothing that the reader sees changes; the
-// byte-order mark and the line ends stay; no scratch file is left.
+// byte-order mark and the line ends stay; no temporary file is left.
 #include <unistd.h>
 
 #include "fuzz_support.h"
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> new_text = quillbox::fuzz::get_file(path);
   std::string detail = "old text " + quillbox::fuzz::quoted(old_text) + "\nnew text " +
                        quillbox::fuzz::quoted(new_text.value_or("(none)"));
-  check(quillbox::fuzz::entries(directory).size() == 1, "no scratch file is left", detail);
+  check(quillbox::fuzz::entries(directory).size() == 1, "no temporary file is left", detail);
   check(new_text.has_value(), "the profile is still there", detail);
   if (quillbox::fuzz::has_inner_byte_order_mark(old_text)) {
     unlink(path.c_str());

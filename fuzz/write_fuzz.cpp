@@ -1,7 +1,7 @@
 // Every write command's engine function on a real file: refused texts leave
 // it alone, a missing profile is created (or not) as the mode says, an
 // existing one keeps the rewrite properties, its byte-order mark and its line
-// ends, and no scratch file is left.
+// ends, and no temporary file is left.
 #include <unistd.h>
 
 #include "fuzz_support.h"
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(result == quillbox::saturate(value.size()), "creation gives the value's length", detail);
     return 0;
   }
-  check(names.size() == 1, "no scratch file is left", detail);
+  check(names.size() == 1, "no temporary file is left", detail);
   if (refused) {
     check(result == 0 && new_text == old_text, "a refused write changes nothing", detail);
     return 0;
