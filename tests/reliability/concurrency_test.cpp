@@ -4,6 +4,7 @@
 // in count and in time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -206,6 +207,66 @@ TEST(Concurrency, ListEditsAndMergesOfOneProfileAllLand) {
       "%d rounds of %d list edits of one key and %d merges into one profile at once: "
       "every element and every merged key landed\n",
       kRounds, kWriters, kWriters);
+}
+
+// Writers that keep one profile busy: each runs its own keys one write at a
+// time, so that a write often finds the profile replaced while it waited.
+// None may give up while its wait for the lock has not run out.
+TEST(Concurrency, BusyWritersOfOneProfileNeverGiveUpEarly) {
+  constexpr int kBusyWriters = 16;
+  constexpr int kKeysEach = 60;
+  constexpr int kRounds = 3;
+  const double deadline = seconds_now() + 110;
+  auto write_number = [](const std::string& profile, int lane, int n) {
+    std::string key = "w" + std::to_string(lane) + "_" + std::to_string(n);
+    return std::vector<std::string>{"write", profile, "S", key, "value " + key};
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const std::string profile = dir.file("busy.ini");
+    write_file(profile, "[S]\nseed=1\n");
+    std::map<pid_t, int> running;  // pid -> lane
+    std::vector<int> done(kBusyWriters, 0);
+    std::vector<std::string> failed;
+    auto start_next = [&](int lane) {
+      running[start({.args = write_number(profile, lane, done[lane])})] = lane;
+    };
+    for (int lane = 0; lane < kBusyWriters; ++lane) start_next(lane);
+    while (!running.empty() && seconds_now() < deadline) {
+      int status = 0;
+      pid_t pid = waitpid(-1, &status, WNOHANG);
+      if (pid <= 0) {
+        usleep(200);
+        continue;
+      }
+      int lane = running[pid];
+      running.erase(pid);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+        failed.push_back(write_number(profile, lane, done[lane])[3]);
+      }
+      if (++done[lane] < kKeysEach) start_next(lane);
+    }
+    for (const auto& [pid, lane] : running) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(running.empty()) << "round " << round << ": the writers did not finish in time";
+    EXPECT_TRUE(failed.empty()) << "round " << round << ": " << failed.size()
+                                << " writes gave up, the first " << failed.front();
+    for (int lane = 0; lane < kBusyWriters; ++lane) {
+      for (int n = 0; n < kKeysEach; ++n) {
+        std::vector<std::string> words = write_number(profile, lane, n);
+        std::string value;
+        EXPECT_TRUE(find_profile_value(profile.c_str(), "S", words[3], value) && value == words[4])
+            << "round " << round << ": " << words[3] << " did not land";
+      }
+    }
+    EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"busy.ini"});
+  }
+  std::printf(
+      "%d rounds of %d writers writing %d keys each, one write at a time: every write "
+      "succeeded and every key landed\n",
+      kRounds, kBusyWriters, kKeysEach);
 }
 
 }  // namespace
