@@ -82,9 +82,16 @@ std::vector<std::string> child_environment(const Launch& run) {
     close(2);
   if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(127);
   if (run.user) {
-    if (setgroups(0, nullptr) != 0 || setgid(*run.user) != 0 || setuid(*run.user) != 0) {
+    const std::vector<gid_t>& groups = run.supplementary_groups;
+    if (setgroups(groups.size(), groups.data()) != 0 ||
+        setgid(run.group.value_or(*run.user)) != 0 || setuid(*run.user) != 0) {
       _exit(126);
     }
+  }
+  if (run.address_space_limit_kb) {
+    rlim_t bytes = static_cast<rlim_t>(*run.address_space_limit_kb) * 1024;
+    rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }
   std::vector<std::string> words;
   std::string program = run.program;

@@ -47,6 +47,9 @@ struct Launch {
   double time_limit_seconds = 60;  // killed with SIGKILL after this
   bool measure_memory = false;     // fill Outcome::peak_memory_kb
   std::string program = QUILLBOX_PROGRAM;
+  std::optional<gid_t> group;                  // with user: this primary group, not user's number
+  std::vector<gid_t> supplementary_groups;     // with user: these groups too
+  std::optional<long> address_space_limit_kb;  // RLIMIT_AS of the program, in KiB
 };
 
 struct Outcome {

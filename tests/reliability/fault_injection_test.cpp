@@ -15,9 +15,11 @@
 namespace quillbox::test {
 namespace {
 
-constexpr const char* kKinds[] = {"open",  "flock",  "read",   "write",  "fsync",
-                                  "close", "rename", "unlink", "fchmod", "fchown",
-                                  "link",  "stat",   "lstat",  "fstat",  "readlink"};
+constexpr const char* kKinds[] = {
+    "open",       "flock",     "read",      "write",  "fsync",    "close",     "rename",
+    "unlink",     "fchmod",    "fchown",    "link",   "stat",     "lstat",     "fstat",
+    "readlink",   "openat",    "fstatat",   "linkat", "renameat", "renameat2", "unlinkat",
+    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "tmpfile"};
 
 // At most this many calls of one kind are made to fail, spread over all of
 // them, first and last included.

@@ -1,8 +1,10 @@
 // Large inputs: a profile of 1 GB is read and rewritten with memory bounded
 // by its longest line, not by its size; a single line of 100 MB is read and
-// carried whole. Skipped with a message where the disk lacks the room.
+// carried whole; a merge streams its target. Skipped with a message where
+// the disk lacks the room.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -117,6 +119,36 @@ TEST(LargeProfile, OneLineOfOneHundredMegabytesIsCarriedWhole) {
     EXPECT_LT(run->peak_memory_kb, memory_bound(3 * 100 * 1024));
   std::printf("100 MB line: read %ld KiB, write %ld KiB, read_section %ld KiB peak memory\n",
               read.peak_memory_kb, write.peak_memory_kb, dump.peak_memory_kb);
+}
+
+TEST(LargeProfile, MergeOfOneKeyIntoOneHundredMegabytesStreamsTheTarget) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory is in the figure: skipped";
+  TempDir dir;
+  if (free_bytes(dir.path()) < 512 * kMiB) {
+    GTEST_SKIP() << "less than 512 MB free beside the temporary directory: skipped";
+  }
+  const std::string target = dir.file("target.ini");
+  std::size_t sections = write_large_profile(target, 100 * kMiB);
+  const std::string middle = "s" + std::to_string(sections / 2);
+  write_file(dir.file("one.ini"), "[" + middle + "]\nadded=1\n");
+  struct stat before;
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+
+  Outcome merge = launch({.args = {"merge", target, dir.file("one.ini")},
+                          .time_limit_seconds = 120,
+                          .measure_memory = true});
+  EXPECT_EQ(merge.status, 1) << merge.err;
+  EXPECT_LE(merge.peak_memory_kb, 32 * 1024) << "merge of one key into 100 MB";
+  struct stat after;
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_size, before.st_size + 8);
+  // Added where write adds a key: after the last key line of its section.
+  Outcome dump = launch({.args = {"read_section", target, middle}, .time_limit_seconds = 120});
+  EXPECT_TRUE(dump.out.ends_with("key999=" + std::string(90, 'v') + "\nadded=1\n"));
+  const std::string last = "s" + std::to_string(sections - 1);
+  EXPECT_EQ(launch({.args = {"read", target, last, "key999"}}).out, std::string(90, 'v') + "\n");
+  EXPECT_EQ(list_directory(dir.path()), (std::vector<std::string>{"one.ini", "target.ini"}));
+  std::printf("merge of one key into 100 MB: %ld KiB peak memory\n", merge.peak_memory_kb);
 }
 
 }  // namespace
