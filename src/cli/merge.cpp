@@ -62,19 +62,18 @@ bool anything_to_copy(const SourceProfile& source) {
 // Replaces target once with what the writes that for_copies visits leave.
 template <typename ForCopies>
 bool write_copies(const char* target, ForCopies for_copies) {
+  MergeTarget merged;
+  for_copies([&](std::string_view section, const SourceKey& key) {
+    merged.write(section, key.name, *key.value);
+  });
   // A missing target is created by the first write, without an empty line
   // before its first header.
   auto pass_over = [&](bool missing) {
     return [&, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-      MergeTarget merged;
-      if (!merged.load(input, missing)) {
+      if (!merged.rewrite(input, output, missing)) {
         ok = false;
         return 0;
       }
-      for_copies([&](std::string_view section, const SourceKey& key) {
-        merged.write(section, key.name, *key.value);
-      });
-      merged.store(output);
       return 1;
     };
   };

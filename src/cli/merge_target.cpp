@@ -1,11 +1,16 @@
 #include "merge_target.h"
 
+#include <string>
+
 #include "line_reader.h"
 #include "line_syntax.h"
 #include "line_writer.h"
+#include "verbatim_copy.h"
 
 namespace quillbox::cli {
 namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // What a line under a header is to a write that walks the section.
 enum class BodyLine {
@@ -27,159 +32,248 @@ std::string key_line(std::string_view key, std::string_view value) {
   return line;
 }
 
+bool holds_bracket(std::string_view section) {
+  return section.find(']') != std::string_view::npos;
+}
+
+// The key lines that writes add at the end of one section, found by later
+// writes of their key as the lines of the old contents are.
+class AddedLines {
+ public:
+  // A key whose line stands in the old contents: its writes add nothing.
+  void note_old_key(std::string_view key) { keys_.try_emplace(std::string(key), kOldLine); }
+
+  // The plain write of key=value; false when its line is an old one.
+  bool write(std::string_view key, std::string_view value) {
+    auto found = key.find('=') == std::string_view::npos ? keys_.find(key) : keys_.end();
+    if (found == keys_.end()) {
+      add(key, value);
+      return true;
+    }
+    if (found->second == kOldLine) return false;
+    std::string& line = lines_[found->second];
+    line.resize(first_non_blank(line));
+    line.append(key).append(1, '=').append(value);
+    return true;
+  }
+
+  void store(LineWriter& output) const {
+    for (const std::string& line : lines_) output.write_line(line);
+  }
+
+ private:
+  static constexpr std::size_t kOldLine = kNone;
+
+  // A key that begins with ";" adds a comment line, which no write finds.
+  void add(std::string_view key, std::string_view value) {
+    const std::string& line = lines_.emplace_back(key_line(key, value));
+    if (body_line(line) == BodyLine::comment) return;
+    keys_.try_emplace(std::string(key_name_of(line)), lines_.size() - 1);
+  }
+
+  std::vector<std::string> lines_;
+  FoldedMap<std::size_t> keys_;  // the line of each key
+};
+
+// A section that the old contents lack, added at the end.
+struct AppendedSection {
+  std::string_view name;
+  AddedLines lines;
+};
+
 }  // namespace
 
-bool MergeTarget::load(LineReader& input, bool missing) {
-  sections_.assign(1, Section());
-  std::string_view line;
-  while (input.next(line)) {
-    if (classify_line(line) == LineClass::section_header) {
-      sections_.emplace_back().header = line;
-      register_section(sections_.size() - 1);
-    } else {
-      sections_.back().lines.emplace_back(line);
-    }
-  }
-  missing_ = missing;
-  return !input.failed();
-}
-
-void MergeTarget::register_section(std::size_t index) {
-  first_by_name_.try_emplace(std::string(section_name_of(sections_[index].header)), index);
-}
-
 void MergeTarget::write(std::string_view section, std::string_view key, std::string_view value) {
-  // A name that holds its own delimiter never matches a line.
-  auto found = section.find(']') == std::string_view::npos ? first_by_name_.find(section)
-                                                           : first_by_name_.end();
-  if (found == first_by_name_.end()) {
-    append_section(section, key, value);
+  std::size_t index = writes_.size();
+  writes_.push_back({section, key, value});
+  if (holds_bracket(section)) return;
+  auto [entry, first] = sections_.try_emplace(std::string(section));
+  SectionWrites& target = entry->second;
+  if (first) target.slot = sections_.size() - 1;
+  target.writes.push_back(index);
+  if (key.find('=') != std::string_view::npos) {
+    target.adds_always = true;
     return;
   }
-  std::size_t index = found->second;
-  Section& target = sections_[index];
-  index_keys(target);
-  if (key.find('=') == std::string_view::npos) {
-    auto line = target.keys.find(key);
-    if (line != target.keys.end()) {
-      replace_key(target, line->second, key, value);
-      return;
-    }
-  }
-  add_key(target, index + 1 == sections_.size(), key, value);
+  auto [found, new_key] = target.keys.try_emplace(std::string(key));
+  if (new_key) found->second.slot = findable_keys_++;
+  found->second.last_write = index;
 }
 
-// A missing section goes at the end, after an empty line unless the write
-// creates the file.
-void MergeTarget::append_section(std::string_view section, std::string_view key,
-                                 std::string_view value) {
-  if (!missing_) add_blank_line_at_end();
-  missing_ = false;
-  Section& added = sections_.emplace_back();
-  added.header.append(1, '[').append(section).append(1, ']');
-  added.lines.push_back(key_line(key, value));
-  register_section(sections_.size() - 1);
-}
+// One run over the old contents. A section with writes is walked line by
+// line while some of its keys are still to be found; every other line is
+// copied as it is.
+class MergeTarget::Pass {
+ public:
+  Pass(const MergeTarget& merge, LineWriter& output, bool missing)
+      : merge_(merge),
+        output_(output),
+        missing_(missing),
+        seen_(merge.sections_.size()),
+        found_(merge.findable_keys_) {}
 
-void MergeTarget::add_blank_line_at_end() {
-  Section& last = sections_.back();
-  if (last.tail_settled) {
-    ++last.trailing_empties;
-  } else {
-    last.lines.emplace_back();
-  }
-}
+  // No section is walked: lines go through unchanged.
+  bool copying() const { return section_ == nullptr; }
 
-// The first key line of each name; replaced lines keep holding their key.
-void MergeTarget::index_keys(Section& section) {
-  if (section.indexed) return;
-  section.indexed = true;
-  for (std::size_t i = 0; i < section.lines.size(); ++i) {
-    std::string_view line = section.lines[i];
-    if (classify_line(line) == LineClass::key) {
-      section.keys.try_emplace(std::string(key_name_of(line)), i);
-    }
-  }
-}
-
-// Walking the section up to a line moves each run of blank lines, emptied,
-// behind the comment lines that follow it, to just before the next line with
-// text. Lines with text keep their places; lines[end - 1] is one of them.
-void MergeTarget::settle(Section& section, std::size_t end) {
-  std::vector<std::string>& lines = section.lines;
-  std::size_t out = section.settled;
-  std::size_t held = 0;
-  for (std::size_t i = section.settled; i < end; ++i) {
-    switch (body_line(lines[i])) {
-      case BodyLine::comment:
-        if (out != i) lines[out] = std::move(lines[i]);
-        ++out;
-        break;
-      case BodyLine::blank:
-        ++held;
-        break;
-      case BodyLine::text:
-        for (; held > 0; --held) lines[out++].clear();
-        ++out;
-        break;
-    }
-  }
-  for (; held > 0; --held) lines[out++].clear();
-  section.settled = end;
-}
-
-void MergeTarget::replace_key(Section& section, std::size_t at, std::string_view key,
-                              std::string_view value) {
-  if (at >= section.settled) settle(section, at + 1);
-  std::string& line = section.lines[at];
-  line.resize(first_non_blank(line));
-  line.append(key).append(1, '=').append(value);
-}
-
-// The key goes after the section's last line with text and the comment
-// lines after it, in front of the blank lines that close the section; when
-// the section ends the file, those blank lines are dropped.
-void MergeTarget::add_key(Section& section, bool last, std::string_view key,
-                          std::string_view value) {
-  settle_tail(section);
-  if (last) section.trailing_empties = 0;
-  std::string line = key_line(key, value);
-  if (body_line(line) == BodyLine::comment) {
-    section.lines.push_back(std::move(line));
-    return;
-  }
-  section.keys.try_emplace(std::string(key_name_of(line)), section.lines.size());
-  section.lines.push_back(std::move(line));
-  section.settled = section.lines.size();
-}
-
-// Splits the lines after the last line with text into comment lines, which
-// stay, and blank lines, which become trailing_empties.
-void MergeTarget::settle_tail(Section& section) {
-  if (section.tail_settled) return;
-  section.tail_settled = true;
-  std::vector<std::string>& lines = section.lines;
-  std::size_t tail = lines.size();
-  while (tail > section.settled && body_line(lines[tail - 1]) != BodyLine::text) --tail;
-  settle(section, tail);
-  std::size_t out = tail;
-  for (std::size_t i = tail; i < lines.size(); ++i) {
-    if (body_line(lines[i]) == BodyLine::blank) {
-      ++section.trailing_empties;
+  void take(std::string_view line) {
+    if (classify_line(line) == LineClass::section_header) {
+      close_section(false);
+      output_.write_line(line);
+      open_section(line);
+    } else if (copying()) {
+      output_.write_line(line);
     } else {
-      if (out != i) lines[out] = std::move(lines[i]);
-      ++out;
+      walk(line);
     }
   }
-  lines.resize(out);
-}
 
-void MergeTarget::store(LineWriter& output) const {
-  for (const Section& section : sections_) {
-    if (&section != &sections_.front()) output.write_line(section.header);
-    for (const std::string& line : section.lines) output.write_line(line);
-    for (std::size_t i = 0; i < section.trailing_empties; ++i) output.end_line();
+  // The end of the old contents: the last section is closed, then the
+  // sections it lacks are appended.
+  void finish() {
+    close_section(true);
+    append_sections();
   }
+
+ private:
+  // Only the first section of a name takes writes.
+  void open_section(std::string_view header) {
+    auto entry = merge_.sections_.find(section_name_of(header));
+    if (entry == merge_.sections_.end() || seen_[entry->second.slot]) return;
+    seen_[entry->second.slot] = true;
+    section_ = &entry->second;
+    pending_ = section_->keys.size();
+  }
+
+  // Walking a section moves each run of blank lines, emptied, behind the
+  // comment lines that follow it, to just before the next line with text.
+  void walk(std::string_view line) {
+    switch (body_line(line)) {
+      case BodyLine::comment:
+        output_.write_line(line);
+        return;
+      case BodyLine::blank:
+        ++held_;
+        return;
+      case BodyLine::text:
+        write_held_back();
+        if (classify_line(line) != LineClass::key || !replace(line)) output_.write_line(line);
+        return;
+    }
+  }
+
+  // The first key line of a written key takes the text of its last write,
+  // indented as before. Once every key is found, nothing is added and the
+  // rest of the section stays as it is.
+  bool replace(std::string_view line) {
+    auto entry = section_->keys.find(key_name_of(line));
+    if (entry == section_->keys.end() || found_[entry->second.slot]) return false;
+    found_[entry->second.slot] = true;
+    const Write& last = merge_.writes_[entry->second.last_write];
+    output_.write(line.substr(0, first_non_blank(line)));
+    output_.write(last.key);
+    output_.write("=");
+    output_.write_line(last.value);
+    if (--pending_ == 0 && !section_->adds_always) section_ = nullptr;
+    return true;
+  }
+
+  // A section still walked at its end gets the keys it lacked, after its
+  // last comment lines and in front of the blank lines that close it.
+  void close_section(bool ends_file) {
+    if (section_ == nullptr) return;
+    std::size_t first_add = write_added_lines();
+    // The plain write that adds a key to the file's last section drops the
+    // blank lines closing it, unless a write before it appended a section.
+    if (ends_file && first_add < first_appending_write()) held_ = 0;
+    write_held_back();
+    section_ = nullptr;
+  }
+
+  // The lines that the section's writes add; result: the first of those
+  // writes.
+  std::size_t write_added_lines() {
+    AddedLines added;
+    for (const auto& [key, findable] : section_->keys) {
+      if (found_[findable.slot]) added.note_old_key(key);
+    }
+    std::size_t first_add = kNone;
+    for (std::size_t index : section_->writes) {
+      const Write& write = merge_.writes_[index];
+      if (added.write(write.key, write.value) && first_add == kNone) first_add = index;
+    }
+    added.store(output_);
+    return first_add;
+  }
+
+  // Held-back lines are blank: each goes back as an empty line.
+  void write_held_back() {
+    for (; held_ > 0; --held_) output_.end_line();
+  }
+
+  // Once the old contents are read: does the write go to a section they lack?
+  bool appends(const Write& write) const {
+    if (holds_bracket(write.section)) return true;
+    return !seen_[merge_.sections_.find(write.section)->second.slot];
+  }
+
+  std::size_t first_appending_write() const {
+    for (std::size_t index = 0; index < merge_.writes_.size(); ++index) {
+      if (appends(merge_.writes_[index])) return index;
+    }
+    return kNone;
+  }
+
+  // A missing section goes at the end, after an empty line unless the write
+  // creates the file.
+  void append_sections() {
+    std::vector<AppendedSection> appended = appended_sections();
+    for (const AppendedSection& section : appended) {
+      if (&section != &appended.front() || !missing_) output_.end_line();
+      output_.write("[");
+      output_.write(section.name);
+      output_.write_line("]");
+      section.lines.store(output_);
+    }
+  }
+
+  // In the order of their first writes; a later write goes into the section
+  // whose header line opens its name (up to the first "]").
+  std::vector<AppendedSection> appended_sections() const {
+    std::vector<AppendedSection> appended;
+    FoldedMap<std::size_t> by_name;
+    for (const Write& write : merge_.writes_) {
+      if (!appends(write)) continue;
+      auto found = holds_bracket(write.section) ? by_name.end() : by_name.find(write.section);
+      std::size_t index = found == by_name.end() ? appended.size() : found->second;
+      if (index == appended.size()) {
+        by_name.try_emplace(std::string(write.section.substr(0, write.section.find(']'))), index);
+        appended.push_back({write.section, {}});
+      }
+      appended[index].lines.write(write.key, write.value);
+    }
+    return appended;
+  }
+
+  const MergeTarget& merge_;
+  LineWriter& output_;
+  bool missing_;
+  std::vector<bool> seen_;                  // by section slot: its first header has been read
+  std::vector<bool> found_;                 // by key slot: its first key line has been read
+  const SectionWrites* section_ = nullptr;  // the section being walked
+  std::size_t pending_ = 0;                 // its findable keys not found yet
+  std::size_t held_ = 0;                    // blank lines held back
+};
+
+bool MergeTarget::rewrite(LineReader& input, LineWriter& output, bool missing) const {
+  Pass pass(*this, output, missing);
+  std::string_view line;
+  for (;;) {
+    if (pass.copying()) copy_up_to_header(input, output);
+    if (!input.next(line)) break;
+    pass.take(line);
+  }
+  pass.finish();
+  return !input.failed();
 }
 
 }  // namespace quillbox::cli

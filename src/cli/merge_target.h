@@ -1,10 +1,11 @@
-// The target of a merge, held in memory while a sequence of plain writes is
-// applied to it; the result is byte for byte what writing the keys one by
-// one, each through its own rewrite of the file, would leave.
+// The target of a merge, streamed once from its old contents to its new ones
+// while a sequence of plain writes, all known beforehand, is applied to it;
+// the result is byte for byte what writing the keys one by one, each through
+// its own rewrite of the file, would leave. Besides the writes and the lines
+// they add, only one line of the target is held at a time.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,48 +20,43 @@ namespace quillbox::cli {
 
 class MergeTarget {
  public:
-  // Takes the old contents from input; `missing` when there is no target
-  // file yet (the first write then creates it without an empty line first).
-  // False when the input could not be read to its end.
-  bool load(LineReader& input, bool missing);
-
-  // The plain write of key=value into the first section named `section`.
-  // Costs O(1) on average, apart from work each line of the target needs
-  // once.
+  // Queues the plain write of key=value into the first section named
+  // `section`. The texts must stay valid while the target is rewritten.
   void write(std::string_view section, std::string_view key, std::string_view value);
 
-  // Writes the lines; the byte-order mark and the line end are the output's.
-  void store(LineWriter& output) const;
+  // Copies the old contents from input to output with the queued writes
+  // applied; `missing` when there is no target file yet (the first write
+  // then creates it without an empty line first). The byte-order mark and
+  // the line end are the output's. Can run again. False when the input could
+  // not be read to its end.
+  bool rewrite(LineReader& input, LineWriter& output, bool missing) const;
 
  private:
-  // The lines under one header (or before the first header: the preamble).
-  struct Section {
-    std::string header;              // empty for the preamble
-    std::vector<std::string> lines;  // the body, without `trailing_empties`
-    std::size_t trailing_empties = 0;
-    bool indexed = false;  // `keys` is filled
-    FoldedMap<std::size_t> keys;
-    // lines[0, settled) are as every later write leaves them: blank lines
-    // emptied and moved behind the comment lines that followed them.
-    std::size_t settled = 0;
-    // Once a key has been added: the lines after the last line with text are
-    // comment lines, and the blank lines that close the section are counted
-    // in trailing_empties.
-    bool tail_settled = false;
+  class Pass;
+
+  struct Write {
+    std::string_view section, key, value;
   };
 
-  void append_section(std::string_view section, std::string_view key, std::string_view value);
-  void add_blank_line_at_end();
-  void index_keys(Section& section);
-  void replace_key(Section& section, std::size_t at, std::string_view key, std::string_view value);
-  void add_key(Section& section, bool last, std::string_view key, std::string_view value);
-  void settle_tail(Section& section);
-  static void settle(Section& section, std::size_t end);
-  void register_section(std::size_t index);
+  // A key that a key line can hold (its name holds no "="): the first key
+  // line holding it takes the text of its last write.
+  struct FindableKey {
+    std::size_t slot = 0;        // among the findable keys of all sections
+    std::size_t last_write = 0;  // into writes_
+  };
 
-  std::vector<Section> sections_;  // [0] is the preamble
-  FoldedMap<std::size_t> first_by_name_;
-  bool missing_ = false;
+  // The writes to the first target section of one name.
+  struct SectionWrites {
+    std::size_t slot = 0;             // among the sections written
+    std::vector<std::size_t> writes;  // into writes_, in order
+    FoldedMap<FindableKey> keys;
+    bool adds_always = false;  // a key holds "=": no key line holds it
+  };
+
+  std::vector<Write> writes_;
+  // By name; a name that holds "]" is left out, as no header line opens it.
+  FoldedMap<SectionWrites> sections_;
+  std::size_t findable_keys_ = 0;
 };
 
 }  // namespace quillbox::cli

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,10 +76,16 @@ std::size_t merge_key_by_key(const std::string& target, const std::string& sourc
   return sections.size();
 }
 
+// QUILLBOX_MERGE_ROUNDS asks for more (or fewer) generated profiles.
+int rounds() {
+  const char* asked = std::getenv("QUILLBOX_MERGE_ROUNDS");
+  return asked != nullptr ? std::atoi(asked) : 300;
+}
+
 TEST(MergeProperty, OnePassEqualsKeyByKeyWrites) {
   std::mt19937 random(20261222);
   TempDir dir;
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0, last = rounds(); round < last; ++round) {
     int size = round % 10 == 9 ? 16 : 6;  // now and then larger profiles
     std::string source = generate(random, kSourceLines, kSourceSections, false, size);
     bool missing = below(random, 10) == 0;

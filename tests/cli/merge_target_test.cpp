@@ -28,24 +28,23 @@ std::string read_back(FILE* file) {
 }
 
 // The target's contents after the writes; nullopt: the target is missing.
-std::string merged(const std::optional<std::string>& old, const std::vector<Write>& writes) {
+// The old contents are read in blocks of block_size bytes.
+std::string merged(const std::optional<std::string>& old, const std::vector<Write>& writes,
+                   std::size_t block_size) {
   FILE* input = std::tmpfile();
   FILE* output = std::tmpfile();
   std::string text = old.value_or("");
   std::fwrite(text.data(), 1, text.size(), input);
   std::fflush(input);
   std::rewind(input);
-  LineReader reader(fileno(input));
-  bool crlf = reader.first_line_ends_with_crlf();
-  bool byte_order_mark = reader.had_byte_order_mark();
+  LineReader reader(fileno(input), block_size);
   MergeTarget target;
-  EXPECT_TRUE(target.load(reader, !old.has_value()));
   for (const Write& w : writes) target.write(w.section, w.key, w.value);
   // The replacement gives the output the old contents' line end and mark.
   LineWriter writer(fileno(output));
-  writer.use_crlf(crlf);
-  if (byte_order_mark) writer.write("\xEF\xBB\xBF");
-  target.store(writer);
+  writer.use_crlf(reader.first_line_ends_with_crlf());
+  if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
+  EXPECT_TRUE(target.rewrite(reader, writer, !old.has_value()));
   EXPECT_TRUE(writer.flush());
   std::string result = read_back(output);
   std::fclose(input);
@@ -120,11 +119,48 @@ const Case kCases[] = {
      "; top\n\nx=1\n",
      {{"S", "x", "v"}},
      "; top\n\nx=1\n\n[S]\nx=v\n"},
+    {"an add to the last section before a section is appended drops its blank lines",
+     "[S]\na=1\n\n \n",
+     {{"S", "k", "1"}, {"T", "x", "2"}},
+     "[S]\na=1\nk=1\n\n[T]\nx=2\n"},
+    {"an add to the last section after a section is appended keeps them",
+     "[S]\na=1\n\n \n",
+     {{"T", "x", "2"}, {"S", "k", "1"}},
+     "[S]\na=1\nk=1\n\n\n\n[T]\nx=2\n"},
+    {"adds to the last section before and after a section is appended",
+     "[S]\na=1\n\n",
+     {{"S", "k", "1"}, {"T", "x", "2"}, {"S", "j", "3"}},
+     "[S]\na=1\nk=1\nj=3\n\n[T]\nx=2\n"},
+    {"a replace leaves the last section's blank lines as they are",
+     "[S]\na=1\n \n",
+     {{"S", "a", "2"}, {"T", "x", "1"}},
+     "[S]\na=2\n \n\n[T]\nx=1\n"},
+    {"a later write goes into the appended section of its name",
+     std::nullopt,
+     {{"T", "x", "1"}, {"U", "y", "2"}, {"t", "z", "3"}},
+     "[T]\nx=1\nz=3\n\n[U]\ny=2\n"},
+    {"a key holding = is added; its name finds the first line holding it",
+     "[S]\nk=0\n[T]\n",
+     {{"S", "k=x", "1"}, {"S", "k", "2"}, {"T", "j=x", "1"}, {"T", "J", "2"}},
+     "[S]\nk=2\nk=x=1\n[T]\nJ=2\n"},
+    {"a name holding ] is appended each time and opens the name before ]",
+     "[S]\n",
+     {{"a]b", "k", "1"}, {"a", "j", "2"}, {"a]b", "m", "3"}},
+     "[S]\n\n[a]b]\nk=1\nj=2\n\n[a]b]\nm=3\n"},
+    {"a header without ] opens its name", "[S\nk=1\n", {{"S", "k", "2"}}, "[S\nk=2\n"},
+    {"the walk ends at the next header",
+     "[S]\n\n[s]\n \n; c\n\n",
+     {{"S", "k", "1"}},
+     "[S]\nk=1\n\n[s]\n \n; c\n\n"},
 };
 
+// Tiny blocks make lines span reads and runs of copied lines break anywhere.
 TEST(MergeTarget, AppliesPlainWrites) {
-  for (const Case& c : kCases) {
-    EXPECT_EQ(merged(c.old, c.writes), c.expected) << c.what;
+  for (std::size_t block_size : {LineReader::kDefaultBlockSize, std::size_t{3}}) {
+    for (const Case& c : kCases) {
+      EXPECT_EQ(merged(c.old, c.writes, block_size), c.expected)
+          << c.what << " (blocks of " << block_size << ")";
+    }
   }
 }
 
