@@ -23,8 +23,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/completion/quillbox.bash DESTINATION ${QUILL
 
 install(TARGETS quillbox_profile EXPORT QuillboxTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-install(FILES ${PROJECT_SOURCE_DIR}/src/profile/profile.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quillbox COMPONENT dev)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quillbox
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 install(EXPORT QuillboxTargets NAMESPACE Quillbox:: FILE QuillboxTargets.cmake
         DESTINATION ${QUILLBOX_CMAKE_DIR} COMPONENT dev)
 

@@ -1,11 +1,11 @@
 // The clean-up of a real file: exactly the comment lines, empty lines and
 // lines of blanks go, so nothing that the reader sees changes; the
 // byte-order mark and the line ends stay; no temporary file is left.
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "line_syntax.h"
-#include "profile.h"
+#include "profile/line_syntax.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The front end's collection of words: a response file of any bytes against
 // the plain model of its lines, the command line of any words, and the
 // command lookup of any word against the table read in the plain way.
-#include "argument_vector.h"
-#include "command_table.h"
+#include "cli/argument_vector.h"
+#include "cli/command_table.h"
 #include "fuzz_support.h"
-#include "line_syntax.h"
+#include "profile/line_syntax.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "line_syntax.h"
+#include "profile/line_syntax.h"
 
 namespace quillbox::fuzz {
 

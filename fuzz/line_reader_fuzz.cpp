@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "line_reader.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "text/line_reader.h"
 
 namespace {
 

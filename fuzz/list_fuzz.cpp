@@ -1,11 +1,11 @@
 // The list editing on a real file against a plain model of the list: the
 // new value, the element count that is the result, nothing written when
 // nothing is left or nothing matches, and no other value changed.
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "line_syntax.h"
-#include "profile.h"
+#include "profile/line_syntax.h"
 #include "rewrite_properties.h"
 
 namespace {

@@ -2,14 +2,16 @@
 // with every size from 1 up (each buffer exactly that size, so a byte past
 // it is caught) and through the whole-value API, against the plain model of
 // what the reader sees; and the small text utilities.
+#include <quillbox/profile.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "fuzz_support.h"
-#include "line_syntax.h"
-#include "line_writer.h"
-#include "profile.h"
+#include "profile/engine.h"
+#include "profile/line_syntax.h"
+#include "text/line_writer.h"
 
 namespace {
 

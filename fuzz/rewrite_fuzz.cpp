@@ -1,9 +1,11 @@
 // The rewrite pass, stream to stream, in every mode, on any old contents.
+#include <quillbox/profile.h>
+
 #include "fuzz_support.h"
-#include "line_reader.h"
-#include "line_writer.h"
-#include "profile.h"
+#include "profile/engine.h"
 #include "rewrite_properties.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quillbox::fuzz::Input input(data, size);

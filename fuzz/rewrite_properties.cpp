@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "line_syntax.h"
+#include "profile/line_syntax.h"
 
 namespace quillbox::fuzz {
 namespace {

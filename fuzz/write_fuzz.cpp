@@ -2,11 +2,11 @@
 // it alone, a missing profile is created (or not) as the mode says, an
 // existing one keeps the rewrite properties, its byte-order mark and its line
 // ends, and no temporary file is left.
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "line_syntax.h"
-#include "profile.h"
+#include "profile/line_syntax.h"
 #include "rewrite_properties.h"
 
 namespace {

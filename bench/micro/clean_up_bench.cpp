@@ -2,14 +2,15 @@
 // comment line and an empty line, from a file to /dev/null.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-#include "line_reader.h"
-#include "line_writer.h"
-#include "profile.h"
+#include "profile/engine.h"
 #include "sample_profile.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
 
 namespace quillbox::bench {
 namespace {

@@ -2,15 +2,16 @@
 // to /dev/null, so that the figures leave the disk out.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
-#include "line_reader.h"
-#include "line_writer.h"
-#include "profile.h"
+#include "profile/engine.h"
 #include "sample_profile.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
 
 namespace quillbox::bench {
 namespace {

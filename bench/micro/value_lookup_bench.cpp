@@ -1,12 +1,13 @@
 // The reader's hot path: finding one value, here in the profile's last
 // section so that every line before it is looked at.
 #include <benchmark/benchmark.h>
+#include <quillbox/profile.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "profile.h"
+#include "profile/engine.h"
 #include "sample_profile.h"
 
 namespace quillbox::bench {

@@ -1,12 +1,12 @@
-#include "argument_vector.h"
+#include "cli/argument_vector.h"
 
 #include <string>
 
-#include "error_output.h"
-#include "exit_status.h"
-#include "help_pager.h"
-#include "line_reader.h"
-#include "platform.h"
+#include "cli/error_output.h"
+#include "cli/exit_status.h"
+#include "cli/help_pager.h"
+#include "platform/platform.h"
+#include "text/line_reader.h"
 
 namespace quillbox::cli {
 namespace {

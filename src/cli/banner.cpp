@@ -1,4 +1,4 @@
-#include "banner.h"
+#include "cli/banner.h"
 
 namespace quillbox::cli {
 

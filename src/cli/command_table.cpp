@@ -1,8 +1,8 @@
-#include "command_table.h"
+#include "cli/command_table.h"
 
 #include <algorithm>
 
-#include "line_syntax.h"
+#include "profile/line_syntax.h"
 
 namespace quillbox::cli {
 

@@ -1,10 +1,10 @@
-#include "error_output.h"
+#include "cli/error_output.h"
 
 #include <unistd.h>
 
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace quillbox::cli {
 

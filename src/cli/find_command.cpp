@@ -1,10 +1,10 @@
-#include "find_command.h"
+#include "cli/find_command.h"
 
-#include "command_table.h"
-#include "error_output.h"
-#include "exit_status.h"
-#include "program_name.h"
-#include "run_command.h"
+#include "cli/command_table.h"
+#include "cli/error_output.h"
+#include "cli/exit_status.h"
+#include "cli/program_name.h"
+#include "cli/run_command.h"
 
 namespace quillbox::cli {
 namespace {

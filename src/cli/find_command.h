@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "argument_vector.h"
+#include "cli/argument_vector.h"
 
 namespace quillbox::cli {
 

@@ -1,11 +1,11 @@
-#include "help_pager.h"
+#include "cli/help_pager.h"
 
 #include <unistd.h>
 
-#include "error_output.h"
-#include "help_pages.h"
-#include "program_name.h"
-#include "terminal.h"
+#include "cli/error_output.h"
+#include "cli/help_pages.h"
+#include "cli/program_name.h"
+#include "cli/terminal.h"
 
 namespace quillbox::cli {
 namespace {

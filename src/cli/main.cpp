@@ -1,5 +1,5 @@
 // Entry point of the quillbox program.
-#include "program_entry.h"
+#include "cli/program_entry.h"
 
 int main(int argc, char** argv) {
   return quillbox::cli::run_program(argc, argv);

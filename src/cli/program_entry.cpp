@@ -1,4 +1,4 @@
-#include "program_entry.h"
+#include "cli/program_entry.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
-#include "argument_vector.h"
-#include "error_output.h"
-#include "find_command.h"
-#include "program_name.h"
+#include "cli/argument_vector.h"
+#include "cli/error_output.h"
+#include "cli/find_command.h"
+#include "cli/program_name.h"
 
 namespace quillbox::cli {
 namespace {

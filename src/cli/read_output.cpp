@@ -1,5 +1,6 @@
-#include "read_output.h"
+#include "cli/read_output.h"
 
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <array>
@@ -7,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "error_output.h"
-#include "exit_status.h"
-#include "line_writer.h"
-#include "platform.h"
-#include "profile.h"
-#include "program_name.h"
+#include "cli/error_output.h"
+#include "cli/exit_status.h"
+#include "cli/program_name.h"
+#include "platform/platform.h"
+#include "profile/engine.h"
+#include "text/line_writer.h"
 
 namespace quillbox::cli {
 namespace {

@@ -1,18 +1,17 @@
-#include "run_command.h"
+#include "cli/run_command.h"
 
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "banner.h"
-#include "error_output.h"
-#include "exit_status.h"
-#include "help_pager.h"
-#include "merge.h"
-#include "profile.h"
-#include "program_name.h"
-#include "read_output.h"
-#include "standard_input_word.h"
+#include "cli/banner.h"
+#include "cli/error_output.h"
+#include "cli/exit_status.h"
+#include "cli/help_pager.h"
+#include "cli/program_name.h"
+#include "cli/read_output.h"
+#include "cli/standard_input_word.h"
 
 namespace quillbox::cli {
 namespace {

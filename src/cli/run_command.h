@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "argument_vector.h"
-#include "command_table.h"
+#include "cli/argument_vector.h"
+#include "cli/command_table.h"
 
 namespace quillbox::cli {
 

@@ -1,9 +1,9 @@
-#include "standard_input_word.h"
+#include "cli/standard_input_word.h"
 
 #include <unistd.h>
 
-#include "line_syntax.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "profile/line_syntax.h"
 
 namespace quillbox::cli {
 namespace {

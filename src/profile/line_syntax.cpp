@@ -1,4 +1,4 @@
-#include "line_syntax.h"
+#include "profile/line_syntax.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include <cstdint>
+#include <quillbox/profile.h>
 
-#include "profile.h"
+#include <cstdint>
 
 namespace quillbox {
 namespace {

@@ -1,8 +1,9 @@
+#include <quillbox/profile.h>
+
 #include <cstdlib>
 #include <cstring>
 
-#include "line_syntax.h"
-#include "profile.h"
+#include "profile/line_syntax.h"
 
 namespace quillbox {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cli/cli_support.h"
-#include "standard_input_word.h"
+#include "cli/standard_input_word.h"
 
 namespace quillbox::test {
 namespace {

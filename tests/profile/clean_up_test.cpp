@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <string>
 #include <vector>
 
 #include "pass_harness.h"
-#include "profile.h"
 #include "support/run_program.h"
 
 namespace quillbox {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "pass_harness.h"
-#include "profile.h"
 #include "support/run_program.h"
 
 namespace quillbox {

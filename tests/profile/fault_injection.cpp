@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace quillbox::test {
 namespace {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,8 +8,7 @@
 
 #include <string>
 
-#include "platform.h"
-#include "profile.h"
+#include "platform/platform.h"
 #include "support/run_program.h"
 
 namespace quillbox {

@@ -1,11 +1,11 @@
 // The list commands on real profiles: what the file holds afterwards.
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <optional>
 #include <string>
 
-#include "platform.h"
-#include "profile.h"
+#include "platform/platform.h"
 #include "support/run_program.h"
 
 namespace quillbox {

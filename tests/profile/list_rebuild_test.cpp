@@ -1,4 +1,4 @@
-#include "list_rebuild.h"
+#include "profile/list/list_rebuild.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 #include "pass_harness.h"
 
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "line_writer.h"
-#include "profile.h"
+#include "profile/engine.h"
+#include "text/line_writer.h"
 
 namespace quillbox::test {
 namespace {

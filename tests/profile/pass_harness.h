@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "line_reader.h"
-#include "rewrite_pass.h"
+#include "profile/write/rewrite_pass.h"
+#include "text/line_reader.h"
 
 namespace quillbox::test {
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "line_writer.h"
-#include "profile.h"
+#include "profile/engine.h"
 #include "support/run_program.h"
+#include "text/line_writer.h"
 
 namespace quillbox {
 namespace {

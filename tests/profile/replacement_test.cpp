@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +11,10 @@
 #include <vector>
 
 #include "fault_injection.h"
-#include "line_writer.h"
-#include "platform.h"
-#include "profile.h"
+#include "platform/platform.h"
+#include "profile/engine.h"
 #include "support/run_program.h"
+#include "text/line_writer.h"
 
 namespace quillbox {
 namespace {

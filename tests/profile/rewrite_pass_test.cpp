@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
-#include "line_writer.h"
 #include "pass_harness.h"
-#include "profile.h"
+#include "profile/engine.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
 
 namespace quillbox {
 namespace {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <string>
-
-#include "profile.h"
 
 namespace quillbox {
 namespace {

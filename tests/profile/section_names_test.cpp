@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <string>
 #include <vector>
 
-#include "profile.h"
+#include "profile/engine.h"
 #include "support/run_program.h"
 
 namespace quillbox {

@@ -1,4 +1,4 @@
-#include "section_scan.h"
+#include "profile/read/section_scan.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

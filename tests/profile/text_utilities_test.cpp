@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <cstdlib>
 #include <string>
-
-#include "profile.h"
 
 namespace quillbox {
 namespace {

@@ -1,12 +1,12 @@
-#include "verbatim_copy.h"
+#include "profile/write/verbatim_copy.h"
 
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <random>
 #include <string>
 
 #include "pass_harness.h"
-#include "profile.h"
 
 namespace quillbox {
 namespace {

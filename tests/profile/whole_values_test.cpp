@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "profile.h"
+#include "platform/platform.h"
+#include "profile/engine.h"
 #include "support/run_program.h"
 
 namespace quillbox {

@@ -4,6 +4,7 @@
 // in count and in time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -12,7 +13,7 @@
 
 #include <map>
 
-#include "profile.h"
+#include "profile/engine.h"
 #include "reliability/child_process.h"
 #include "reliability/profile_files.h"
 #include "support/run_program.h"

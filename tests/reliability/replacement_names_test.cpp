@@ -8,6 +8,7 @@
 // nothing to write touches no file at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -23,7 +24,6 @@
 #include <tuple>
 #include <vector>
 
-#include "profile.h"
 #include "reliability/child_process.h"
 #include "reliability/profile_files.h"
 #include "support/run_program.h"

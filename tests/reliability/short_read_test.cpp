@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
 #include "reliability/profile_files.h"
 #include "support/run_program.h"
+#include "text/line_reader.h"
 
 namespace quillbox::test {
 namespace {

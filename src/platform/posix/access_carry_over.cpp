@@ -1,0 +1,92 @@
+#include "platform/access_carry_over.h"
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quillbox {
+namespace {
+
+// Ownership first: a change of owner may clear the set-id bits.
+bool carry_over_owner(const struct stat& old, int to) {
+  if (platform::calls().fchown(to, old.st_uid, old.st_gid) == 0) return true;
+  if (platform::calls().fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
+  struct stat now;
+  return platform::calls().fstat(to, &now) == 0 && now.st_gid == old.st_gid;
+}
+
+bool unsupported(int error) {
+  return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The names of the file's extended attributes, each followed by a NUL;
+// false when they cannot be listed.
+bool attribute_names(int fd, std::vector<char>& names) {
+  for (;;) {
+    ssize_t size = platform::calls().flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      names.clear();
+      return unsupported(errno);
+    }
+    names.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    ssize_t got = platform::calls().flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // grew meanwhile: list again
+  }
+}
+
+// The value of one attribute; false when it cannot be read.
+bool attribute_value(int fd, const char* name, std::string& value) {
+  for (;;) {
+    ssize_t size = platform::calls().fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    ssize_t got = platform::calls().fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// Sets one attribute; one the new file already holds with the same value
+// (a security label the system gave it) counts as carried over.
+bool carry_over_attribute(int from, int to, const char* name) {
+  std::string value;
+  if (!attribute_value(from, name, value)) return errno == ENODATA;
+  if (platform::calls().fsetxattr(to, name, value.data(), value.size(), 0) == 0) return true;
+  std::string present;
+  return attribute_value(to, name, present) && present == value;
+}
+
+bool carry_over_attributes(int from, int to) {
+  std::vector<char> names;
+  if (!attribute_names(from, names)) return false;
+  for (std::size_t at = 0; at < names.size();) {
+    const char* name = names.data() + at;
+    std::size_t length = std::string_view(name, names.size() - at).find('\0');
+    if (length == std::string_view::npos) return false;
+    if (!carry_over_attribute(from, to, name)) return false;
+    at += length + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool carry_over_access(int from, const struct stat& old, int to) {
+  if (!carry_over_owner(old, to)) return false;
+  // The bits before the attributes: an access ACL sets the group bits anew.
+  if (platform::calls().fchmod(to, old.st_mode & 07777) != 0) return false;
+  return carry_over_attributes(from, to);
+}
+
+}  // namespace quillbox

@@ -1,0 +1,187 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace quillbox::platform {
+namespace {
+
+int open_call(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+
+int openat_call(int directory, const char* path, int flags, mode_t mode) {
+  return ::openat(directory, path, flags, mode);
+}
+
+int fcntl_call(int fd, int command, int argument) {
+  return ::fcntl(fd, command, argument);
+}
+
+const SystemCalls kRealCalls = {
+    open_call,  openat_call, ::close,      ::read,      ::write,     ::lseek,
+    fcntl_call, ::fsync,     ::flock,      ::fstat,     ::fstatat,   ::stat,
+    ::lstat,    ::renameat,  ::renameat2,  ::linkat,    ::unlinkat,  ::fchmod,
+    ::fchown,   ::readlink,  ::flistxattr, ::fgetxattr, ::fsetxattr, ::getrandom,
+};
+
+SystemCalls current_calls = kRealCalls;
+
+int lock_wait_milliseconds = 10000;
+
+void pause_milliseconds(long milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = calls().open(path, flags, 0);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+SystemCalls& calls() {
+  return current_calls;
+}
+
+const SystemCalls& real_calls() {
+  return kRealCalls;
+}
+
+FileDescriptor::~FileDescriptor() {
+  close();
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int FileDescriptor::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+bool FileDescriptor::close() {
+  if (fd_ < 0) return true;
+  return close_fd(release());
+}
+
+int open_for_reading(const char* path) {
+  // Opened without waiting, then reads wait as usual: a pipe with a writer
+  // is read to its end, a FIFO without one ends at once.
+  int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fd;
+  int flags = calls().fcntl(fd, F_GETFL, 0);
+  if (flags == -1 || calls().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    int error = errno;
+    close_fd(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+int open_for_update(const char* path) {
+  return open_retrying(path, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+ssize_t read_some(int fd, void* buffer, size_t count) {
+  ssize_t got;
+  do {
+    got = calls().read(fd, buffer, count);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+bool write_all(int fd, const void* buffer, size_t count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    ssize_t put = calls().write(fd, bytes, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool rewind(int fd) {
+  return calls().lseek(fd, 0, SEEK_SET) == 0;
+}
+
+bool exists(const char* path) {
+  struct stat status;
+  return calls().stat(path, &status) == 0;
+}
+
+bool close_fd(int fd) {
+  return calls().close(fd) == 0;
+}
+
+bool sync(int fd) {
+  int status;
+  do {
+    status = calls().fsync(fd);
+  } while (status != 0 && errno == EINTR);
+  return status == 0;
+}
+
+long long monotonic_milliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int& lock_wait_limit() {
+  return lock_wait_milliseconds;
+}
+
+bool lock_exclusive_until(int fd, long long deadline) {
+  // Polls a non-blocking lock with a growing pause, so the wait stays bounded
+  // without signals or threads.
+  long pause = 1;
+  for (;;) {
+    if (calls().flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (monotonic_milliseconds() >= deadline) return false;
+    pause_milliseconds(pause);
+    if (pause < 16) pause *= 2;
+  }
+}
+
+mode_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool random_bytes(void* buffer, std::size_t size) {
+  char* bytes = static_cast<char*>(buffer);
+  while (size > 0) {
+    ssize_t got = calls().getrandom(bytes, size, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace quillbox::platform

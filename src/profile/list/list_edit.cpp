@@ -1,0 +1,109 @@
+// The list commands: read a key's value whole, rebuild it as a list, and
+// store it with one plain write, all under the write's lock.
+#include <quillbox/profile.h>
+
+#include <optional>
+#include <string>
+
+#include "profile/engine.h"
+#include "profile/line_syntax.h"
+#include "profile/list/list_rebuild.h"
+#include "profile/read/section_scan.h"
+#include "profile/write/rewrite_pass.h"
+#include "profile/write/safe_replacement.h"
+#include "profile/write/write_texts.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
+
+namespace quillbox {
+namespace {
+
+bool is_empty(const char* text) {
+  return text == nullptr || *text == '\0';
+}
+
+// The key's whole value as the list to edit, read from the locked profile
+// itself; a missing key, or one with an empty value, reads as the element
+// itself. False when the profile cannot be read in full: an error is never
+// taken for a missing key. The input is back at its start afterwards.
+bool read_list(LineReader& input, std::string_view section, std::string_view key,
+               std::string_view element, std::string& value,
+               std::optional<std::string_view>& list) {
+  bool found = false;
+  if (find_section(input, section)) {
+    std::string_view line;
+    while (!found && next_key_line(input, line)) {
+      if (!key_line_holds(line, key)) continue;
+      value.assign(value_of(line));
+      found = true;
+    }
+  }
+  if (input.failed() || !input.rewind()) return false;
+  list = found && !value.empty() ? std::string_view(value) : element;
+  return true;
+}
+
+// The two lines of a new profile.
+std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
+                               std::string_view value) {
+  output.write("[");
+  output.write(section);
+  output.write_line("]");
+  output.write(key);
+  output.write("=");
+  output.write_line(value);
+  return saturate(value.size());
+}
+
+}  // namespace
+
+std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
+                               const char* key, const char* element, const char* data) {
+  // An empty key would read as a key listing, not as a value.
+  if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
+  if (operation == ListOperation::replace && data == nullptr) return 0;
+  std::optional<std::string_view> other;
+  if (data != nullptr) other = data;
+
+  // The value is read and written back under the one lock of the write, so
+  // that no other writer's change falls in between and is lost.
+  RebuiltList rebuilt;
+  auto rebuild = [&](std::optional<std::string_view> list) {
+    rebuilt = rebuild_list(operation, list, element, other);
+    // The write takes a C text: a NUL byte would cut the list short there.
+    return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos &&
+           texts_can_be_written(section, key, rebuilt.value.c_str());
+  };
+  ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
+    std::string value;
+    std::optional<std::string_view> list;
+    ok = read_list(input, section, key, element, value, list) && rebuild(list);
+    if (!ok) return 0;
+    return run_rewrite_pass(input, output, {section, key, rebuilt.value, WriteModeValue::write});
+  };
+  ProfilePass missing = [&](LineReader&, LineWriter& output, bool& ok) -> std::int16_t {
+    // A missing profile reads as nothing at all.
+    ok = rebuild(std::nullopt);
+    if (!ok) return 0;
+    return write_new_profile(output, section, key, rebuilt.value);
+  };
+  if (replace_or_create(file, existing, &missing) == 0) return 0;
+  return saturate(rebuilt.count);
+}
+
+std::int16_t add_to_profile_list(const char* file, const char* section, const char* key,
+                                 const char* element, const char* data) {
+  return edit_profile_list(ListOperation::add, file, section, key, element, data);
+}
+
+std::int16_t remove_from_profile_list(const char* file, const char* section, const char* key,
+                                      const char* element) {
+  return edit_profile_list(ListOperation::remove, file, section, key, element, nullptr);
+}
+
+std::int16_t replace_in_profile_list(const char* file, const char* section, const char* key,
+                                     const char* element, const char* data) {
+  return edit_profile_list(ListOperation::replace, file, section, key, element, data);
+}
+
+}  // namespace quillbox

@@ -1,0 +1,139 @@
+#include <quillbox/profile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "profile/engine.h"
+#include "profile/line_syntax.h"
+#include "profile/read/name_list.h"
+#include "profile/read/section_scan.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
+
+namespace quillbox {
+
+std::int16_t section_dump_flag = 0;
+
+namespace {
+
+constexpr const char* kWinIni = "win.ini";
+constexpr int kStandardOutput = 1;
+
+bool is_empty_text(const char* text) {
+  return text == nullptr || *text == '\0';
+}
+
+// A call that fails leaves an empty string in a buffer it was given.
+std::int16_t fail(char* buffer, std::int16_t size) {
+  if (buffer != nullptr && size >= 1) buffer[0] = '\0';
+  return 0;
+}
+
+// Stores text as a C string into the n bytes of destination: cut at its
+// first NUL and to n - 1 characters, the rest of the n bytes NUL. Returns
+// the stored length.
+std::size_t store_bounded(char* destination, std::string_view text, std::size_t n) {
+  std::size_t length = std::min({text.size(), n - 1, text.find('\0')});
+  std::memcpy(destination, text.data(), length);
+  std::memset(destination + length, '\0', n - length);
+  return length;
+}
+
+// The value of key in the first section of that name, or the default. A key
+// line with an empty value ends the lookup just as a missing key does.
+std::int16_t look_up_value(LineReader& reader, std::string_view section, std::string_view key,
+                           const char* default_text, char* buffer, std::int16_t size) {
+  std::size_t room = static_cast<std::size_t>(size);
+  if (room > 1 && find_section(reader, section)) {
+    std::string_view line;
+    while (next_key_line(reader, line)) {
+      if (!key_line_holds(line, key)) continue;
+      std::string_view value = value_of(line);
+      if (value.empty()) break;
+      return saturate(store_bounded(buffer, value, room));
+    }
+  }
+  copy_bounded(buffer, default_text, size);
+  return saturate(std::strlen(default_text));
+}
+
+// The key names of the first section of that name as a NameList. A name
+// that does not fit is cut so that its NUL is the buffer's last byte.
+std::int16_t list_keys(LineReader& reader, std::string_view section, char* buffer,
+                       std::int16_t size) {
+  NameListWriter list(buffer, size);
+  if (!list.full() && find_section(reader, section)) {
+    std::string_view line;
+    while (!list.full() && next_key_line(reader, line)) {
+      if (list.add(key_name_of(line)) != NameStored::whole) break;
+    }
+  }
+  return saturate(list.stored());
+}
+
+// Writes each key line of the section to output; the count is the stored
+// characters of each line, plus 1 when a line feed ended it, plus 1. A
+// section cut short by a failed read counts 0: what was printed is not all.
+std::size_t dump_section(LineReader& reader, std::string_view section, LineWriter& output) {
+  std::size_t count = 0;
+  if (!find_section(reader, section)) return 0;
+  std::string_view line;
+  while (next_key_line(reader, line)) {
+    output.write_line(line);
+    count += line.size() + (reader.last_had_line_feed() ? 2 : 1);
+  }
+  return reader.failed() ? 0 : count;
+}
+
+}  // namespace
+
+std::int16_t read_profile_string(const char* section, const char* key, const char* default_text,
+                                 char* buffer, std::int16_t size, const char* file) {
+  bool dumping = section_dump_flag != 0;
+  if (is_empty_text(section) || (!dumping && default_text == nullptr)) return fail(buffer, size);
+  if (!dumping && (buffer == nullptr || size < 1)) return 0;
+  ProfileFile profile(file);
+  if (!profile.is_open()) return fail(buffer, size);
+  LineReader reader(profile.fd());
+  if (dumping) {
+    std::fflush(stdout);  // what the caller printed through stdio comes first
+    LineWriter output(kStandardOutput);
+    std::size_t count = dump_section(reader, section, output);
+    output.flush();
+    return saturate(count);
+  }
+  if (is_empty_text(key)) return list_keys(reader, section, buffer, size);
+  return look_up_value(reader, section, key, default_text, buffer, size);
+}
+
+std::int16_t read_win_ini_string(const char* section, const char* key, const char* default_text,
+                                 char* buffer, std::int16_t size) {
+  return read_profile_string(section, key, default_text, buffer, size, kWinIni);
+}
+
+std::int16_t read_profile_keys(const char* section, char* buffer, std::int16_t size,
+                               const char* file) {
+  return read_profile_string(section, nullptr, "", buffer, size, file);
+}
+
+std::int16_t read_win_ini_keys(const char* section, char* buffer, std::int16_t size) {
+  return read_profile_keys(section, buffer, size, kWinIni);
+}
+
+std::int16_t print_profile_section(const char* section, const char* file) {
+  section_dump_flag = 1;
+  std::int16_t count = read_profile_string(section, nullptr, nullptr, nullptr, 0, file);
+  section_dump_flag = 0;
+  return count;
+}
+
+std::int16_t print_profile_section_to(const char* section, const char* file, LineWriter& output) {
+  if (is_empty_text(section)) return 0;
+  ProfileFile profile(file);
+  if (!profile.is_open()) return 0;
+  LineReader reader(profile.fd());
+  return saturate(dump_section(reader, section, output));
+}
+
+}  // namespace quillbox

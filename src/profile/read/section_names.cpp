@@ -1,0 +1,59 @@
+#include <quillbox/profile.h>
+
+#include "profile/engine.h"
+#include "profile/line_syntax.h"
+#include "profile/read/name_list.h"
+#include "profile/read/section_scan.h"
+#include "text/line_reader.h"
+
+namespace quillbox {
+namespace {
+
+// Hands the name of every section header line, in file order, to take(name)
+// until it returns false.
+template <typename Take>
+void each_section_name(LineReader& reader, Take&& take) {
+  std::string_view line;
+  while (reader.next(line)) {
+    if (!line.empty() && line.front() == '[' && !take(section_name_of(line))) return;
+  }
+}
+
+}  // namespace
+
+std::int16_t read_profile_section_names(char* buffer, std::int16_t size, const char* file) {
+  if (buffer == nullptr || size < 1) return 0;
+  ProfileFile profile(file);
+  if (!profile.is_open()) return 0;
+  LineReader reader(profile.fd());
+  NameListWriter list(buffer, size);
+  std::size_t count = 0;
+  each_section_name(reader, [&](std::string_view name) {
+    if (list.full()) return false;
+    NameStored stored = list.add(name);
+    if (stored != NameStored::cut) ++count;
+    return stored == NameStored::whole;
+  });
+  list.close();
+  return saturate(count);
+}
+
+std::int16_t read_win_ini_section_names(char* buffer, std::int16_t size) {
+  return read_profile_section_names(buffer, size, "win.ini");
+}
+
+bool list_profile_sections(const char* file, std::vector<std::string>& names) {
+  names.clear();
+  ProfileFile profile(file);
+  if (!profile.is_open()) return false;
+  LineReader reader(profile.fd());
+  each_section_name(reader, [&](std::string_view name) {
+    names.emplace_back(name);
+    return true;
+  });
+  if (!reader.failed()) return true;
+  names.clear();
+  return false;
+}
+
+}  // namespace quillbox

@@ -1,0 +1,122 @@
+#include "profile/write/safe_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/access_carry_over.h"
+#include "platform/file_location.h"
+#include "platform/platform.h"
+#include "platform/temporary_file.h"
+#include "profile/engine.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
+
+namespace quillbox {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Large reads: most of a big profile is copied straight from this block.
+constexpr std::size_t kReadBlock = 1024 * 1024;
+
+enum class Naming { same_file, replaced, unknown };
+
+// Does path still name the file open on fd (status: its fstat), or has
+// another writer replaced or removed it meanwhile?
+Naming naming_of(const char* path, int fd, struct stat& status) {
+  struct stat named;
+  if (platform::calls().fstat(fd, &status) != 0) return Naming::unknown;
+  if (platform::calls().stat(path, &named) != 0) {
+    return errno == ENOENT ? Naming::replaced : Naming::unknown;
+  }
+  bool same = named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+  return same ? Naming::same_file : Naming::replaced;
+}
+
+// Runs the pass from the old contents on `in` to the new file `out`, with the
+// old contents' line ends and byte-order mark; true when all of it is stored.
+bool write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
+  LineReader input(in, kReadBlock);
+  LineWriter output(out);
+  output.use_crlf(input.first_line_ends_with_crlf());
+  if (input.had_byte_order_mark()) output.write(kByteOrderMark);
+  bool ok = true;
+  result = pass(input, output, ok);
+  return ok && !input.failed() && output.flush();
+}
+
+// The locked part: the new contents in a private file beside the profile,
+// given the profile's access, flushed, and renamed over the profile.
+std::int16_t replace_locked(const FileLocation& location, int in, const struct stat& old,
+                            const ProfilePass& pass) {
+  TemporaryFile file;
+  if (!file.create_in(location.directory.get())) return 0;
+  std::int16_t result = 0;
+  if (!write_new_contents(in, file.fd(), pass, result)) return 0;
+  if (!carry_over_access(in, old, file.fd()) || !platform::sync(file.fd())) return 0;
+  if (!still_holds(location, old)) return 0;
+  if (file.replace(location.name) != Placement::placed) return 0;
+  // The new contents are in place; a directory that cannot be synced does
+  // not undo that.
+  platform::sync(location.directory.get());
+  return result;
+}
+
+enum class Attempt { done, try_again };
+
+Attempt create_missing(const char* path, const ProfilePass& missing, long long deadline,
+                       std::int16_t& result) {
+  Creation creation = create_profile(path, missing, deadline, result);
+  if (creation == Creation::name_taken) return Attempt::try_again;
+  if (creation == Creation::failed) result = 0;
+  return Attempt::done;
+}
+
+// One try: open and lock the profile, make sure it is still the profile,
+// replace it (or create it when it is missing). Opened for writing, so that
+// a profile this process may not write is refused at once.
+Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePass* missing,
+                 long long deadline, std::int16_t& result) {
+  result = 0;
+  platform::FileDescriptor in(platform::open_for_update(path));
+  if (!in.is_open()) {
+    if (errno != ENOENT || missing == nullptr) return Attempt::done;
+    return create_missing(path, *missing, deadline, result);
+  }
+  // The wait running out touches nothing.
+  if (!platform::lock_exclusive_until(in.get(), deadline)) return Attempt::done;
+  struct stat old;
+  Naming naming = naming_of(path, in.get(), old);
+  if (naming == Naming::replaced) return Attempt::try_again;
+  if (naming == Naming::unknown) return Attempt::done;
+  if (!S_ISREG(old.st_mode)) return Attempt::done;
+  std::optional<FileLocation> location = locate_open_file(in.get(), old, path);
+  if (!location) return Attempt::done;
+  result = replace_locked(*location, in.get(), old, existing);
+  return Attempt::done;
+}
+
+}  // namespace
+
+std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
+                               const ProfilePass* missing) {
+  if (path == nullptr || *path == '\0') return 0;
+  // Another writer may replace or create the profile while this one waits;
+  // each time, this one tries again, until its wait for the lock runs out.
+  long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
+  std::int16_t result = 0;
+  do {
+    if (try_once(path, existing, missing, deadline, result) == Attempt::done) return result;
+  } while (platform::monotonic_milliseconds() < deadline);
+  return 0;
+}
+
+std::int16_t replace_profile_through(const char* path, const ProfilePass& pass,
+                                     bool create_missing) {
+  return replace_or_create(path, pass, create_missing ? &pass : nullptr);
+}
+
+}  // namespace quillbox

@@ -1,0 +1,87 @@
+// Reads a text file line by line from a file descriptor, in large blocks.
+//
+// A line ends at a line feed; a CR directly before the LF, or a CR that is
+// the very last byte of the text, belongs to the line end; any other CR stays
+// in the line. Ctrl-Z (26) ends the text. A last line without a line feed is
+// a line; a text that ends with a line feed has no empty line after it. A
+// UTF-8 byte-order mark at the very start is not part of the first line.
+// NUL is an ordinary byte. Lines are delivered whole, whatever their length.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/uninitialized_allocator.h"
+
+namespace quillbox {
+
+class LineReader {
+ public:
+  // Reads from fd, which stays owned by the caller. An fd below 0 reads as
+  // an empty text. block_size is the size of each read (tests use tiny ones).
+  explicit LineReader(int fd, std::size_t block_size = kDefaultBlockSize);
+
+  static constexpr std::size_t kDefaultBlockSize = 128 * 1024;
+
+  // The next line, valid until the next call; false at the end of the text
+  // or when a read failed.
+  bool next(std::string_view& line);
+
+  // A read of the file failed: what was delivered is not the whole text.
+  bool failed() const { return failed_; }
+
+  // The last line delivered was ended by a line feed (not by the text's end).
+  bool last_had_line_feed() const { return last_had_line_feed_; }
+
+  // Reads ahead as far as the end of the first line, so that the two
+  // questions below can be answered before any line is taken.
+  void look_ahead();
+
+  // The text began with a UTF-8 byte-order mark.
+  bool had_byte_order_mark();
+
+  // The first line ended with CR LF.
+  bool first_line_ends_with_crlf();
+
+  // The raw bytes already read but not yet delivered, up to and including
+  // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
+  // (or while look_ahead() holds a line). Valid until the next call.
+  std::string_view buffered_lines() const;
+
+  // Starts the text again from its first byte (fd must be a regular file);
+  // false when the file position cannot be moved back.
+  bool rewind();
+
+  // Bytes already read but not yet delivered.
+  std::size_t buffered_size() const { return end_ - begin_; }
+
+  // Marks the first n bytes of buffered_lines() as delivered; n must end on
+  // a line start.
+  void skip_buffered(std::size_t n);
+
+ private:
+  bool fill();
+  bool take_line(std::string_view& line);
+  void start_text();
+
+  int fd_;
+  std::size_t block_size_;
+  // Not zeroed when sized: a large buffer costs only the pages a read fills.
+  std::vector<char, UninitializedAllocator<char>> block_;
+  std::size_t begin_ = 0;  // first unread byte in block_
+  std::size_t end_ = 0;    // one past the last valid byte in block_
+  std::string long_line_;  // a line that spans blocks, assembled here
+  bool started_ = false;
+  bool at_end_ = false;  // no more bytes will come from fd_
+  bool failed_ = false;
+  bool last_had_line_feed_ = false;
+  bool byte_order_mark_ = false;
+  bool first_line_seen_ = false;
+  bool first_line_crlf_ = false;
+  bool pending_ = false;  // look_ahead() holds the first line
+  std::string_view pending_line_;
+};
+
+}  // namespace quillbox

@@ -1,0 +1,45 @@
+#include "text/line_writer.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace quillbox {
+namespace {
+
+constexpr std::size_t kBufferSize = 128 * 1024;
+
+}  // namespace
+
+LineWriter::LineWriter(int fd) : fd_(fd) {}
+
+LineWriter::~LineWriter() = default;
+
+void LineWriter::write(std::string_view bytes) {
+  size_ += bytes.size();
+  if (fd_ < 0 || failed_ || bytes.empty()) return;
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
+  // Big pieces go straight to the file rather than through the buffer.
+  if (used_ + bytes.size() > buffer_.size() || bytes.size() >= buffer_.size() / 2) {
+    if (!flush()) return;
+    if (bytes.size() >= buffer_.size() / 2) {
+      failed_ = !platform::write_all(fd_, bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void LineWriter::end_line() {
+  write(crlf_ ? std::string_view("\r\n") : std::string_view("\n"));
+}
+
+bool LineWriter::flush() {
+  if (fd_ < 0 || failed_) return !failed_;
+  if (used_ > 0 && !platform::write_all(fd_, buffer_.data(), used_)) failed_ = true;
+  used_ = 0;
+  return !failed_;
+}
+
+}  // namespace quillbox

@@ -1,0 +1,114 @@
+// On generated profiles, the one-pass merge leaves exactly the bytes that
+// writing the source's keys one by one with the plain write leaves.
+#include <gtest/gtest.h>
+#include <quillbox/profile.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "profile/engine.h"
+#include "support/run_program.h"
+
+namespace quillbox {
+namespace {
+
+using test::TempDir;
+
+// Lines that stress where a write puts its key line and what it moves.
+const char* const kTargetLines[] = {
+    "k1=1",   "K1=2", "  k2 = x", "k2=3", "k3=",   "k1 =4",       "\tk4=five  ", "",
+    "",       "   ",  "\t",       "; c",  ";k1=9", "  more",      "text",        "  ;c=1",
+    "  [x=1", "=5",   "k5=a=b",   "k6=t", "\x0c",  "k\xC3\xA9=1", "\r\x0b"};
+const char* const kSourceLines[] = {
+    "k1=s1", "K1=s2", "k2 =s3", "k6=s4", "k3=",    "k7=   ", "=5",          "  [x=1",     "  ;c=7",
+    "; c",   "",      "k1=dup", "x",     "k5=a=b", "K6=s5",  "  k8 =  s6 ", "k\xC3\x89=2"};
+const char* const kTargetSections[] = {"A", "a", "B", "C", " A ", "Z"};
+const char* const kSourceSections[] = {"A", "a", "B", "D", "", "C", "E"};
+
+template <std::size_t N>
+const char* pick(std::mt19937& random, const char* const (&pool)[N]) {
+  return pool[std::uniform_int_distribution<std::size_t>(0, N - 1)(random)];
+}
+
+int below(std::mt19937& random, int n) {
+  return std::uniform_int_distribution<int>(0, n - 1)(random);
+}
+
+template <std::size_t L, std::size_t S>
+std::string generate(std::mt19937& random, const char* const (&lines)[L],
+                     const char* const (&sections)[S], bool target, int size) {
+  const char* end = target && below(random, 3) == 0 ? "\r\n" : "\n";
+  std::string text = target && below(random, 10) == 0 ? "\xEF\xBB\xBF" : "";
+  int preamble = below(random, 3) == 0 ? below(random, 3) : 0;
+  for (int i = 0; i < preamble; ++i) text.append(pick(random, lines)).append(end);
+  for (int s = below(random, size); s > 0; --s) {
+    text.append("[").append(pick(random, sections)).append("]").append(end);
+    for (int i = below(random, size + 1); i > 0; --i) text.append(pick(random, lines)).append(end);
+  }
+  if (!text.empty() && below(random, 5) == 0) text.resize(text.size() - 1);  // no last line end
+  if (target && below(random, 20) == 0) text.append("\x1a[Z]\nz=1\n");
+  return text;
+}
+
+// The merge as the key-by-key plain writes carry it out; the source's
+// number of section header lines.
+std::size_t merge_key_by_key(const std::string& target, const std::string& source) {
+  std::vector<std::string> sections;
+  if (!list_profile_sections(source.c_str(), sections)) return 0;
+  for (const std::string& section : sections) {
+    if (section.empty()) continue;
+    std::vector<std::string> keys;
+    list_profile_keys(source.c_str(), section, keys);
+    for (const std::string& key : keys) {
+      if (key.empty() || key.front() == '[') continue;
+      std::string value;
+      find_profile_value(source.c_str(), section, key, value);
+      std::int16_t written =
+          write_profile_string(section.c_str(), key.c_str(), value.c_str(), target.c_str());
+      if (!value.empty()) {
+        EXPECT_GT(written, 0) << section << " " << key;
+      }
+    }
+  }
+  return sections.size();
+}
+
+// QUILLBOX_MERGE_ROUNDS asks for more (or fewer) generated profiles.
+int rounds() {
+  const char* asked = std::getenv("QUILLBOX_MERGE_ROUNDS");
+  return asked != nullptr ? std::atoi(asked) : 300;
+}
+
+TEST(MergeProperty, OnePassEqualsKeyByKeyWrites) {
+  std::mt19937 random(20261222);
+  TempDir dir;
+  for (int round = 0, last = rounds(); round < last; ++round) {
+    int size = round % 10 == 9 ? 16 : 6;  // now and then larger profiles
+    std::string source = generate(random, kSourceLines, kSourceSections, false, size);
+    bool missing = below(random, 10) == 0;
+    std::string target = generate(random, kTargetLines, kTargetSections, true, size);
+    dir.write("source.ini", source);
+    std::string once = dir.file("once.ini"), each = dir.file("each.ini");
+    std::remove(once.c_str());
+    std::remove(each.c_str());
+    if (!missing) {
+      dir.write("once.ini", target);
+      dir.write("each.ini", target);
+    }
+    std::int16_t result = merge_profiles(once.c_str(), dir.file("source.ini").c_str());
+    std::size_t headers = merge_key_by_key(each, dir.file("source.ini"));
+    SCOPED_TRACE("round " + std::to_string(round) + "\nsource:\n" + source + "\ntarget:\n" +
+                 (missing ? "(missing)" : target));
+    ASSERT_EQ(static_cast<std::size_t>(result), headers);
+    ASSERT_EQ(dir.exists("once.ini"), dir.exists("each.ini"));
+    if (dir.exists("each.ini")) {
+      ASSERT_EQ(dir.read("once.ini"), dir.read("each.ini"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillbox

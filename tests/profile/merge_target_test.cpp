@@ -1,0 +1,168 @@
+#include "profile/merge/merge_target.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text/line_reader.h"
+#include "text/line_writer.h"
+
+namespace quillbox {
+namespace {
+
+struct Write {
+  std::string section, key, value;
+};
+
+std::string read_back(FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char block[4096];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    text.append(block, got);
+  }
+  return text;
+}
+
+// The target's contents after the writes; nullopt: the target is missing.
+// The old contents are read in blocks of block_size bytes.
+std::string merged(const std::optional<std::string>& old, const std::vector<Write>& writes,
+                   std::size_t block_size) {
+  FILE* input = std::tmpfile();
+  FILE* output = std::tmpfile();
+  std::string text = old.value_or("");
+  std::fwrite(text.data(), 1, text.size(), input);
+  std::fflush(input);
+  std::rewind(input);
+  LineReader reader(fileno(input), block_size);
+  MergeTarget target;
+  for (const Write& w : writes) target.write(w.section, w.key, w.value);
+  // The replacement gives the output the old contents' line end and mark.
+  LineWriter writer(fileno(output));
+  writer.use_crlf(reader.first_line_ends_with_crlf());
+  if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
+  EXPECT_TRUE(target.rewrite(reader, writer, !old.has_value()));
+  EXPECT_TRUE(writer.flush());
+  std::string result = read_back(output);
+  std::fclose(input);
+  std::fclose(output);
+  return result;
+}
+
+struct Case {
+  const char* what;
+  std::optional<std::string> old;
+  std::vector<Write> writes;
+  std::string expected;
+};
+
+const Case kCases[] = {
+    {"missing target", std::nullopt, {{"S", "k", "v"}, {"T", "j", "w"}}, "[S]\nk=v\n\n[T]\nj=w\n"},
+    {"empty target", "", {{"S", "k", "v"}}, "\n[S]\nk=v\n"},
+    {"only the first key line", "[S]\nk=1\nk=1\n", {{"S", "k", "v"}}, "[S]\nk=v\nk=1\n"},
+    {"indentation and caller's case", "[S]\n   K=old\n", {{"S", "k", "v"}}, "[S]\n   k=v\n"},
+    {"blank before = is part of the name",
+     "[S]\nk = old\n",
+     {{"S", "k", "v"}},
+     "[S]\nk = old\nk=v\n"},
+    {"blank lines move behind comments",
+     "[S]\na=1\n\n; note\nb=2\n",
+     {{"S", "b", "v"}},
+     "[S]\na=1\n; note\n\nb=v\n"},
+    {"new key before the closing blank lines",
+     "[S]\na=1\n\n[T]\n",
+     {{"S", "k", "v"}},
+     "[S]\na=1\nk=v\n\n[T]\n"},
+    {"last section drops its closing blank lines",
+     "[S]\na=1\n\n  \n",
+     {{"S", "k", "v"}},
+     "[S]\na=1\nk=v\n"},
+    {"text lines stay",
+     "[S]\na=1\n  more\n\n[T]\n",
+     {{"S", "k", "v"}},
+     "[S]\na=1\n  more\nk=v\n\n[T]\n"},
+    {"new key after trailing comments",
+     "[S]\na=1\n\n; c\n \n; d\n\n[T]\n",
+     {{"S", "k", "v"}},
+     "[S]\na=1\n; c\n; d\nk=v\n\n\n\n[T]\n"},
+    {"only the first section of a name",
+     "[S]\na=1\n[T]\n[s]\nk=1\n",
+     {{"S", "k", "v"}},
+     "[S]\na=1\nk=v\n[T]\n[s]\nk=1\n"},
+    {"lines after the key stay as they are",
+     "[S]\n \nk=1\n  \n;c\nz=2\n",
+     {{"S", "k", "v"}},
+     "[S]\n\nk=v\n  \n;c\nz=2\n"},
+    {"a key written twice", "[S]\n", {{"S", "Key", "1"}, {"S", "KEY", "2"}}, "[S]\nKEY=2\n"},
+    {"an appended section ends the last one",
+     "[S]\na=1\n",
+     {{"T", "x", "1"}, {"S", "b", "2"}, {"T", "y", "3"}},
+     "[S]\na=1\nb=2\n\n[T]\nx=1\ny=3\n"},
+    {"a key beginning with ; becomes a comment",
+     "[S]\n",
+     {{"S", ";c", "1"}, {"S", ";c", "2"}, {"S", "k", "3"}},
+     "[S]\n;c=1\n;c=2\nk=3\n"},
+    {"an indented ; key is found", "[S]\n  ;c=1\n", {{"S", ";c", "2"}}, "[S]\n  ;c=2\n"},
+    {"empty value", "[S]\nk=1\n", {{"S", "k", ""}, {"S", "j", ""}}, "[S]\nk=\nj=\n"},
+    {"line ends follow the first line",
+     "[S]\r\na=1\nb=2",
+     {{"S", "a", "v"}, {"T", "k", "w"}},
+     "[S]\r\na=v\r\nb=2\r\n\r\n[T]\r\nk=w\r\n"},
+    {"byte-order mark kept, text after Ctrl-Z gone",
+     "\xEF\xBB\xBF[S]\na=1\n\x1a[T]\n",
+     {{"S", "a", "2"}},
+     "\xEF\xBB\xBF[S]\na=2\n"},
+    {"lines before the first header",
+     "; top\n\nx=1\n",
+     {{"S", "x", "v"}},
+     "; top\n\nx=1\n\n[S]\nx=v\n"},
+    {"an add to the last section before a section is appended drops its blank lines",
+     "[S]\na=1\n\n \n",
+     {{"S", "k", "1"}, {"T", "x", "2"}},
+     "[S]\na=1\nk=1\n\n[T]\nx=2\n"},
+    {"an add to the last section after a section is appended keeps them",
+     "[S]\na=1\n\n \n",
+     {{"T", "x", "2"}, {"S", "k", "1"}},
+     "[S]\na=1\nk=1\n\n\n\n[T]\nx=2\n"},
+    {"adds to the last section before and after a section is appended",
+     "[S]\na=1\n\n",
+     {{"S", "k", "1"}, {"T", "x", "2"}, {"S", "j", "3"}},
+     "[S]\na=1\nk=1\nj=3\n\n[T]\nx=2\n"},
+    {"a replace leaves the last section's blank lines as they are",
+     "[S]\na=1\n \n",
+     {{"S", "a", "2"}, {"T", "x", "1"}},
+     "[S]\na=2\n \n\n[T]\nx=1\n"},
+    {"a later write goes into the appended section of its name",
+     std::nullopt,
+     {{"T", "x", "1"}, {"U", "y", "2"}, {"t", "z", "3"}},
+     "[T]\nx=1\nz=3\n\n[U]\ny=2\n"},
+    {"a key holding = is added; its name finds the first line holding it",
+     "[S]\nk=0\n[T]\n",
+     {{"S", "k=x", "1"}, {"S", "k", "2"}, {"T", "j=x", "1"}, {"T", "J", "2"}},
+     "[S]\nk=2\nk=x=1\n[T]\nJ=2\n"},
+    {"a name holding ] is appended each time and opens the name before ]",
+     "[S]\n",
+     {{"a]b", "k", "1"}, {"a", "j", "2"}, {"a]b", "m", "3"}},
+     "[S]\n\n[a]b]\nk=1\nj=2\n\n[a]b]\nm=3\n"},
+    {"a header without ] opens its name", "[S\nk=1\n", {{"S", "k", "2"}}, "[S\nk=2\n"},
+    {"the walk ends at the next header",
+     "[S]\n\n[s]\n \n; c\n\n",
+     {{"S", "k", "1"}},
+     "[S]\nk=1\n\n[s]\n \n; c\n\n"},
+};
+
+// Tiny blocks make lines span reads and runs of copied lines break anywhere.
+TEST(MergeTarget, AppliesPlainWrites) {
+  for (std::size_t block_size : {LineReader::kDefaultBlockSize, std::size_t{3}}) {
+    for (const Case& c : kCases) {
+      EXPECT_EQ(merged(c.old, c.writes, block_size), c.expected)
+          << c.what << " (blocks of " << block_size << ")";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillbox
