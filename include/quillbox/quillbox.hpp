@@ -1,0 +1,15 @@
+// Quillbox's C++ interface: read profiles (INI files) and change them with
+// batches of edits, each batch one locked, atomic, crash-safe replacement.
+//
+//   auto profile = quillbox::Profile::load("app.ini");
+//   if (profile) for (auto section : profile->sections()) ...
+//   quillbox::Edits edits;
+//   edits.write("Colors", "Width", "12").remove("Colors", "Old");
+//   auto applied = quillbox::apply("app.ini", edits);
+//
+// No globals, no out-parameters: results come back as Result<T>.
+#pragma once
+
+#include <quillbox/edits.hpp>
+#include <quillbox/reading.hpp>
+#include <quillbox/result.hpp>
