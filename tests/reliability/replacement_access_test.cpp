@@ -276,6 +276,21 @@ TEST(KeptThroughReplacement, GroupIsKeptWhenOnlyTheOwnerCannotBe) {
        .expected_group = kSharedGroup});
 }
 
+TEST(KeptThroughReplacement, GroupMayChangeWhereItGrantsNothingBeyondEverybody) {
+  if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
+  // A drop box: the writer may enter and write the directory but not list
+  // it, and the profile gives its group no more than everybody else.
+  expect_every_rewrite_keeps({.prepare =
+                                  [](const std::string& directory, const std::string& target) {
+                                    ASSERT_EQ(chown(target.c_str(), kOwner, kSharedGroup), 0);
+                                    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+                                    ASSERT_EQ(chmod(directory.c_str(), 0333), 0);
+                                  },
+                              .as = {.user = kWriter, .group = kWriter},
+                              .expected_owner = kWriter,
+                              .expected_group = kWriter});
+}
+
 // ---- Profiles this process may not write.
 
 // Sets or clears inode flags (chattr +i / +a); the refusal, or empty.
@@ -331,6 +346,12 @@ const std::vector<Refusal>& refusals() {
              target, kAclAttribute,
              acl_value(
                  {{kUserObj, 6}, {kUser, 4, ordinary}, {kGroupObj, 6}, {kMask, 6}, {kOther, 6}}));
+       },
+       false},
+      {"group that cannot be kept and grants less than everybody has",
+       [](const std::string& target, uid_t) {
+         if (chown(target.c_str(), kOwner, kSharedGroup) != 0) return std::string("chown failed");
+         return chmod(target.c_str(), 0646) == 0 ? std::string() : std::string("chmod failed");
        },
        false},
       {"immutable",

@@ -10,12 +10,20 @@
 namespace quillbox {
 namespace {
 
-// Ownership first: a change of owner may clear the set-id bits.
+// Does the group of the file matter, or do its members have just the
+// rights that everybody else has?
+bool group_matters(mode_t mode) {
+  return ((mode >> 3) & 07) != (mode & 07);
+}
+
+// Ownership first: a change of owner may clear the set-id bits. The group
+// may differ only where that changes nobody's rights.
 bool carry_over_owner(const struct stat& old, int to) {
   if (platform::calls().fchown(to, old.st_uid, old.st_gid) == 0) return true;
   if (platform::calls().fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
   struct stat now;
-  return platform::calls().fstat(to, &now) == 0 && now.st_gid == old.st_gid;
+  if (platform::calls().fstat(to, &now) != 0) return false;
+  return now.st_gid == old.st_gid || !group_matters(old.st_mode);
 }
 
 bool unsupported(int error) {

@@ -30,6 +30,14 @@ bool is_symbolic_link(const char* path) {
   return platform::calls().lstat(path, &status) == 0 && S_ISLNK(status.st_mode);
 }
 
+int open_directory(const char* path, int access) {
+  int fd;
+  do {
+    fd = platform::calls().open(path, access | O_DIRECTORY | O_CLOEXEC, 0);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 // Splits path into its directory, opened, and its last component.
 std::optional<FileLocation> open_parent(std::string_view path) {
   std::size_t slash = path.rfind('/');
@@ -38,10 +46,10 @@ std::optional<FileLocation> open_parent(std::string_view path) {
                                                           : std::string(path.substr(0, slash));
   std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
   if (name.empty() || name == "." || name == "..") return std::nullopt;
-  int fd;
-  do {
-    fd = platform::calls().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open_directory(directory.c_str(), O_RDONLY);
+  // A directory that may be written but not listed is still the profile's
+  // home; it is then used by path alone (and cannot be synced).
+  if (fd < 0 && errno == EACCES) fd = open_directory(directory.c_str(), O_PATH);
   if (fd < 0) return std::nullopt;
   return FileLocation{platform::FileDescriptor(fd), std::move(name)};
 }
