@@ -20,6 +20,9 @@ from dataclasses import dataclass, field
 import workloads as wl
 
 MIB = 1024
+# About 35 MB of source and 70 MB of target (see merge_workloads).
+MERGE_LARGE_SECTIONS = 36_500
+MERGE_LARGE_OWN_KEYS = 75
 
 
 @dataclass
@@ -348,7 +351,8 @@ def small_workloads(folder, place, tools, settings):
         write.commands.append(Command(
             "git config (set)", f"git config -f {git_file} colors.width 12", "peer", pace,
             prepare=git_prepare, verify=[(f"git config -f {git_file} colors.width", "12\n")]))
-    if tools.crudini:
+    # crudini takes minutes on the large merge: it is timed on the others.
+    if tools.crudini and own_keys is None:
         c_file, c_prepare = copy("crudini.ini")
         write.commands.append(Command(
             "crudini --set", f"crudini --set {c_file} Colors Width 12", "peer",
@@ -431,11 +435,15 @@ def large_workloads(folder, tools, settings):
     return [read, write]
 
 
-def merge_workload(folder, sections, name, tools, settings, pace):
+def merge_workload(folder, sections, name, tools, settings, pace, own_keys=None):
     """Merges a source of 50 keys per section into a target of 50 lines per
-    section, half of the source's keys new to it."""
+    section (or 25 + own_keys), half of the source's keys new to it."""
     wl.ensure_dir(folder)
-    source_text, target_text, merged_text = wl.merge_files(sections)
+    if own_keys is None:
+        source_text, target_text, merged_text = wl.merge_files(sections)
+    else:
+        source_text, target_text, merged_text = wl.merge_files(sections, own_keys)
+    settings.merge_source_bytes[name] = len(source_text)
     source = os.path.join(folder, "source.ini")
     target = os.path.join(folder, "target.ini")
     expected = os.path.join(folder, "merged.ini")
@@ -457,7 +465,8 @@ def merge_workload(folder, sections, name, tools, settings, pace):
         Command("quillbox merge", f"{tools.quillbox} merge {q_file} {source}", "quillbox", pace,
                 prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
     ])
-    if tools.crudini:
+    # crudini takes minutes on the large merge: it is timed on the others.
+    if tools.crudini and own_keys is None:
         c_file, c_prepare = copy("crudini.ini")
         merge.commands.append(Command(
             "crudini --merge", f"crudini --merge {c_file} <{source}", "peer",
@@ -471,11 +480,20 @@ def merge_workloads(tmpfs, tools, settings):
                            settings.merge)
     merge_10x = merge_workload(os.path.join(tmpfs, "merge-10x"), 400, "merge 20,000 keys", tools,
                                settings, settings.merge_large)
+    # A large merge: a 35 MB source into a 70 MB target, each of whose
+    # sections holds 100 lines of its own besides half of the source's keys.
+    large_name = "merge 35 MB into 70 MB"
+    merge_large = merge_workload(os.path.join(tmpfs, "merge-large"), MERGE_LARGE_SECTIONS,
+                                 large_name, tools, settings, settings.merge_large,
+                                 own_keys=MERGE_LARGE_OWN_KEYS)
     add_target(merge, "quillbox merge", ratio_at_most(5, "cat"))
     add_target(merge_10x, "quillbox merge", grows_at_most(10, merge))
-    for workload in (merge, merge_10x):
+    add_target(merge_large, "quillbox merge", ratio_at_most(6, "cat"))
+    source_kib = settings.merge_source_bytes[large_name] // 1024
+    add_target(merge_large, "quillbox merge", memory_at_most(source_kib * 3 // 2 + 16 * MIB))
+    for workload in (merge, merge_10x, merge_large):
         measure(workload, settings, tmpfs)
-    return [merge, merge_10x]
+    return [merge, merge_10x, merge_large]
 
 
 # ---------------------------------------------------------------------------
@@ -503,6 +521,7 @@ class Settings:
     large_sections: int
     large_bytes: int = 0
     log: object = None  # where hyperfine's own report goes
+    merge_source_bytes: dict = field(default_factory=dict)  # by workload name
 
 
 def settings_for(quick):

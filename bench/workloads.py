@@ -122,10 +122,11 @@ def merge_value(origin, section, key):
     return f"{origin}-{section}-{key}"
 
 
-def merge_files(sections):
+def merge_files(sections, own_keys=KEYS_PER_SECTION // 2 - 1):
     """Source, target and the merged target for `sections` sections: the
     source holds 50 keys per section; the target holds every second of them
-    (other values) and 24 keys of its own, 50 lines per section. A merge
+    (other values) and `own_keys` keys of its own (24: 50 lines per section,
+    the size of the source). A merge
     writes the source's keys one by one in source order: a key the target has
     takes the new value in place, a new key goes after the section's last key
     line."""
@@ -145,7 +146,7 @@ def merge_files(sections):
                 merged.append(f"{key}={merge_value('src', name, key)}\n")
             else:
                 added.append(f"{key}={merge_value('src', name, key)}\n")
-        for t in range(KEYS_PER_SECTION // 2 - 1):
+        for t in range(own_keys):
             own = f"t{t:02d}={merge_value('own', name, f't{t:02d}')}\n"
             target.append(own)
             merged.append(own)
