@@ -1,12 +1,12 @@
 #include "cli/argument_vector.h"
 
+#include <quillbox/reading.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
-#include "platform/platform.h"
-#include "text/line_reader.h"
 
 namespace quillbox::cli {
 namespace {
@@ -58,23 +58,16 @@ std::int16_t collect_command_line(int argc, char** argv, ArgumentVector& vector)
 
 std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   if (vector.collected != 0) return 0;
-  const std::string path(name);
-  const int fd = platform::open_for_reading(path.c_str());
-  if (fd < 0) {
-    report_unreadable_response_file(name);
-    return exit_status::no_response_file;
-  }
-  LineReader reader(fd);
+  // Read up to the last word the command can use, and not beyond.
   std::size_t taken = 0;
-  std::string_view line;
-  while (taken < kResponseFileWords && reader.next(line)) {
-    if (!line.empty() && line.front() == ';') continue;
-    vector.words[1 + taken] = std::string(line);
-    ++taken;
-  }
-  const bool failed = reader.failed();
-  platform::calls().close(fd);
-  if (failed) {
+  Result<std::size_t> read =
+      quillbox::visit_lines(std::string(name), [&](std::string_view line) {
+        if (!line.empty() && line.front() == ';') return true;
+        vector.words[1 + taken] = std::string(line);
+        ++taken;
+        return taken < kResponseFileWords;
+      });
+  if (!read) {
     // A command taken from part of a file is not the command that was meant.
     for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();
     report_unreadable_response_file(name);

@@ -1,10 +1,8 @@
 #include "cli/error_output.h"
 
-#include <unistd.h>
-
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 
@@ -12,7 +10,7 @@ void write_error(std::initializer_list<std::string_view> pieces) {
   std::string text;
   for (std::string_view piece : pieces) text.append(piece);
   // Nothing sensible is left to do when standard error itself fails.
-  static_cast<void>(platform::write_all(STDERR_FILENO, text.data(), text.size()));
+  static_cast<void>(platform::write_to_stream(platform::kStandardError, text));
 }
 
 }  // namespace quillbox::cli

@@ -1,11 +1,10 @@
 #include "cli/help_pager.h"
 
-#include <unistd.h>
-
 #include "cli/error_output.h"
 #include "cli/help_pages.h"
 #include "cli/program_name.h"
-#include "cli/terminal.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
 
 namespace quillbox::cli {
 namespace {
@@ -23,7 +22,7 @@ void page_by_keys() {
   int page = 1;
   for (;;) {
     write_page(page);
-    const int key = read_key(STDIN_FILENO);
+    const int key = platform::read_key(platform::kStandardInput);
     if (key < '1' || key >= '1' + kHelpPageCount) return;
     page = key - '0';
   }
@@ -32,10 +31,10 @@ void page_by_keys() {
 }  // namespace
 
 void show_help() {
-  if (!is_terminal(STDIN_FILENO)) {
+  if (!platform::is_terminal(platform::kStandardInput)) {
     write_all_pages();
   } else {
-    const KeyMode mode(STDIN_FILENO);
+    const platform::KeyMode mode(platform::kStandardInput);
     // A terminal that cannot be put into single-key mode cannot answer.
     if (mode.active()) {
       page_by_keys();

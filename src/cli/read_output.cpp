@@ -1,19 +1,19 @@
 #include "cli/read_output.h"
 
 #include <quillbox/profile.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
+#include <cstddef>
+#include <optional>
+#include <quillbox/reading.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/program_name.h"
-#include "platform/platform.h"
-#include "profile/engine.h"
-#include "text/line_writer.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
@@ -21,9 +21,9 @@ namespace {
 // The buffer that a key listing of `read` fills, as large as it always was.
 constexpr std::int16_t kValueBufferSize = 8192;
 
-void report_output_failure(int error) {
+void report_output_failure(const platform::StreamWriter& output) {
   write_error({"\n", program_base_name(), " : couldn't write to standard output (",
-               std::strerror(error), ")...exiting.\n"});
+               output.failure_reason(), ")...exiting.\n"});
 }
 
 // The first listed key name (or nothing) and whether the listing stored any.
@@ -35,10 +35,23 @@ bool list_first_key(const char* file, const char* section, std::string& text) {
   return stored != 0;
 }
 
+// A path of nullptr (no such operand) names no file.
+const char* path_text(const char* file) {
+  return file != nullptr ? file : "";
+}
+
+// The whole value, when there is a non-empty one and the file could be read.
+bool find_value(const char* file, const char* section, const char* key, std::string& text) {
+  Result<std::optional<std::string>> found = quillbox::value(path_text(file), section, key);
+  if (!found || !*found) return false;
+  text = std::move(**found);
+  return true;
+}
+
 // The text that read prints and whether it is a found value.
 bool look_up(const char* file, const char* section, const char* key, std::string& text) {
   if (key[0] == '\0') return list_first_key(file, section, text);
-  return find_profile_value(file, section, key, text);
+  return find_value(file, section, key, text);
 }
 
 }  // namespace
@@ -46,22 +59,29 @@ bool look_up(const char* file, const char* section, const char* key, std::string
 std::int16_t print_key_value(const char* file, const char* section, const char* key) {
   std::string text;
   const bool found = look_up(file, section, key, text);
-  text.push_back('\n');
-  if (!platform::write_all(STDOUT_FILENO, text.data(), text.size())) {
-    report_output_failure(errno);
+  platform::StreamWriter output(platform::kStandardOutput);
+  output.write(text);
+  output.write("\n");
+  if (!output.flush()) {
+    report_output_failure(output);
     return exit_status::nothing_done;
   }
   return found ? exit_status::done : exit_status::nothing_done;
 }
 
 std::int16_t print_section(const char* file, const char* section) {
-  LineWriter output(STDOUT_FILENO);
-  const std::int16_t printed = print_profile_section_to(section, file, output);
+  platform::StreamWriter output(platform::kStandardOutput);
+  const Result<std::size_t> printed = visit_key_lines(
+      path_text(file), section != nullptr ? section : "", [&output](std::string_view line) {
+        output.write(line);
+        output.write("\n");
+        return !output.failed();
+      });
   if (!output.flush()) {
-    report_output_failure(errno);
+    report_output_failure(output);
     return exit_status::nothing_done;
   }
-  return printed != 0 ? exit_status::done : exit_status::nothing_done;
+  return printed && *printed != 0 ? exit_status::done : exit_status::nothing_done;
 }
 
 }  // namespace quillbox::cli

@@ -1,7 +1,6 @@
 #include "cli/run_command.h"
 
 #include <quillbox/profile.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "cli/program_name.h"
 #include "cli/read_output.h"
 #include "cli/standard_input_word.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
@@ -101,7 +101,7 @@ std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
   if (op.value != nullptr && op.value[0] == '-') {
     // A word that begins with NUL is empty as a text: read the next one.
     do {
-      if (!read_standard_input_word(STDIN_FILENO, standard_input_value)) {
+      if (!read_standard_input_word(platform::kStandardInput, standard_input_value)) {
         report_no_standard_input_value();
         return exit_status::too_few_operands;
       }

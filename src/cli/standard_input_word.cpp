@@ -1,14 +1,21 @@
 #include "cli/standard_input_word.h"
 
-#include <unistd.h>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
-#include "platform/platform.h"
-#include "profile/line_syntax.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
+
+// Blanks end a word: space, tab, line feed, vertical tab, form feed and
+// carriage return, as between the words of a profile line.
+constexpr bool is_blank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
@@ -16,10 +23,10 @@ bool read_standard_input_word(int fd, std::string& word) {
   word.clear();
   // On a file, read in blocks and seek back to the blank after the word; a
   // pipe or terminal can give nothing back, so it is read byte by byte.
-  const bool seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
+  const bool seekable = platform::can_unread(fd);
   std::string block(seekable ? kBlockSize : 1, '\0');
   for (;;) {
-    const ssize_t got = platform::read_some(fd, block.data(), block.size());
+    const std::ptrdiff_t got = platform::read_from_stream(fd, block.data(), block.size());
     if (got < 0) return false;
     if (got == 0) return !word.empty();
     const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
@@ -31,7 +38,7 @@ bool read_standard_input_word(int fd, std::string& word) {
     while (stop < bytes.size() && !is_blank(bytes[stop])) ++stop;
     word.append(bytes.substr(start, stop - start));
     if (stop < bytes.size()) {
-      if (seekable) ::lseek(fd, static_cast<off_t>(stop) - got, SEEK_CUR);
+      if (seekable) platform::unread(fd, bytes.size() - stop);
       return true;
     }
   }

@@ -82,6 +82,9 @@ bool write_all(int fd, const void* buffer, size_t count);
 // Moves the file position back to the start; false on failure.
 bool rewind(int fd);
 
+// Is the file open on fd a directory? False also when that cannot be told.
+bool is_directory(int fd);
+
 // Does a file (of any kind) of that name exist?
 bool exists(const char* path);
 

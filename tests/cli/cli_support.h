@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 
@@ -18,16 +19,11 @@ struct ColorsDir : TempDir {
 };
 
 // Runs the program in dir with these words after its path.
-ProgramResult run_in(const TempDir& dir, std::vector<std::string> args,
-                     std::optional<std::string> input = std::nullopt);
+Outcome run_in(const TempDir& dir, std::vector<std::string> args,
+               std::optional<std::string> input = std::nullopt);
 
 // What the help writes when no key can be read: each page after the base
 // name, then a newline.
 std::string all_help_pages(const std::string& base_name);
-
-// Executes the program with exactly these argv words (none at all is
-// allowed), standard output on stdout_fd (-1: closed), standard input and
-// error on /dev/null, SIGPIPE at its default. Returns the wait status.
-int exec_raw(const std::vector<std::string>& argv, int stdout_fd, const std::string& directory);
 
 }  // namespace quillbox::test

@@ -27,7 +27,7 @@ struct Case {
 void expect_runs(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     ColorsDir dir;
-    const ProgramResult result = run_in(dir, c.args);
+    const Outcome result = run_in(dir, c.args);
     std::string words;
     for (const std::string& arg : c.args) words += "[" + arg + "]";
     SCOPED_TRACE(words);
@@ -158,7 +158,7 @@ TEST(OperandCount, EnoughOperandsRunTheCommandWithoutAMessage) {
   };
   for (const std::vector<std::string>& args : runs) {
     TempDir dir;
-    const ProgramResult result = run_in(dir, args);
+    const Outcome result = run_in(dir, args);
     SCOPED_TRACE(args.front());
     EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status;
     EXPECT_EQ(result.err, "");

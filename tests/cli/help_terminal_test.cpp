@@ -28,19 +28,14 @@ class PagerOnTerminal {
     terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     if (terminal_ < 0 || tcgetattr(terminal_, &before_) != 0) return;
     int err[2];
-    if (pipe(err) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::signal(SIGPIPE, SIG_DFL);
-      setsid();
-      dup2(terminal_, 0);
-      dup2(err[1], 2);
-      const int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, 1);
-      close(err[0]);
-      execl(QUILLBOX_PROGRAM, "quillbox", "help", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    if (pipe2(err, O_CLOEXEC) != 0) return;
+    pid_ = start({.args = {"help"},
+                  .argv0 = "quillbox",
+                  .out = OutputTarget::discard,
+                  .err = OutputTarget::descriptor,
+                  .err_descriptor = err[1],
+                  .input_descriptor = terminal_,
+                  .new_session = true});
     close(err[1]);
     err_ = err[0];
   }
@@ -48,7 +43,7 @@ class PagerOnTerminal {
   ~PagerOnTerminal() {
     if (pid_ > 0 && !ended_) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      finish(pid_);
     }
     for (int fd : {master_, terminal_, err_}) {
       if (fd >= 0) close(fd);
@@ -80,17 +75,12 @@ class PagerOnTerminal {
   }
 
   // The exit status, or 128 + the signal that ended the program; -1 when it
-  // did not end in time.
+  // did not end in time (it is killed then).
   int wait_for_end() {
-    for (int waited = 0; waited < kWaitMilliseconds; waited += 10) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(10000);
-    }
-    return -1;
+    const Outcome outcome = finish(pid_, kWaitMilliseconds / 1000.0);
+    ended_ = true;
+    if (outcome.timed_out) return -1;
+    return outcome.signal != 0 ? 128 + outcome.signal : outcome.status;
   }
 
   void send_signal(int signal_number) { kill(pid_, signal_number); }

@@ -45,7 +45,7 @@ TEST(Help, EveryHelpCommandWritesTheThreePagesToStandardError) {
   for (const std::vector<std::string>& args : runs) {
     SCOPED_TRACE(args.empty() ? "no arguments" : args.front());
     TempDir dir;
-    const ProgramResult result = run_in(dir, args);
+    const Outcome result = run_in(dir, args);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, all_help_pages("quillbox"));
@@ -56,7 +56,7 @@ TEST(Help, EveryHelpCommandWritesTheThreePagesToStandardError) {
 TEST(Help, ResponseFileCanAskForHelp) {
   TempDir dir;
   dir.write("cmd", "?\n");
-  const ProgramResult result = run_in(dir, {"@cmd"});
+  const Outcome result = run_in(dir, {"@cmd"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, all_help_pages("quillbox"));
 }
@@ -76,11 +76,10 @@ TEST(ProgramName, IsTheLastPartOfArgv0) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argv0);
     TempDir dir;
-    const ProgramResult help = run_program({.args = {}, .directory = dir.path(), .argv0 = c.argv0});
+    const Outcome help = launch({.args = {}, .directory = dir.path(), .argv0 = c.argv0});
     EXPECT_EQ(help.status, 1);
     EXPECT_EQ(help.err, all_help_pages(c.base));
-    const ProgramResult unknown =
-        run_program({.args = {"xyz"}, .directory = dir.path(), .argv0 = c.argv0});
+    const Outcome unknown = launch({.args = {"xyz"}, .directory = dir.path(), .argv0 = c.argv0});
     EXPECT_EQ(unknown.err, "\n" + c.base +
                                " : I don't understand the command 'xyz' ...exiting.\nEnter '" +
                                c.base + "' alone to get help.\n");
@@ -89,9 +88,13 @@ TEST(ProgramName, IsTheLastPartOfArgv0) {
 
 TEST(ProgramName, NoArgumentWordsAtAllShowTheHelp) {
   TempDir dir;
-  const int status = exec_raw({}, -1, dir.path());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const Outcome got = launch({.directory = dir.path(),
+                              .empty_argument_vector = true,
+                              .out = OutputTarget::closed,
+                              .err = OutputTarget::discard,
+                              .inherit_environment = false});
+  ASSERT_GE(got.status, 0) << "ended by signal " << got.signal;
+  EXPECT_EQ(got.status, 1);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {
@@ -44,7 +45,7 @@ TEST(ListCommands, Cases) {
     if (c.before) dir.write("p.ini", *c.before);
     std::vector<std::string> args = {c.args[0], "p.ini"};
     args.insert(args.end(), c.args.begin() + 1, c.args.end());
-    ProgramResult result = run_program({.args = args, .input = c.input, .directory = dir.path()});
+    Outcome result = launch({.args = args, .input = c.input, .directory = dir.path()});
     SCOPED_TRACE(c.args[0] + " " + c.args[3]);
     EXPECT_EQ(result.status, c.status) << result.err;
     ASSERT_EQ(dir.exists("p.ini"), c.after.has_value());

@@ -1,8 +1,6 @@
 // read and read_section: what they print on standard output and their exit
 // statuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -24,7 +22,7 @@ void expect_prints(const std::vector<Case>& cases) {
     for (const std::string& arg : c.args) words += "[" + arg + "]";
     SCOPED_TRACE(words);
     ColorsDir dir;
-    const ProgramResult result = run_in(dir, c.args);
+    const Outcome result = run_in(dir, c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
@@ -69,7 +67,7 @@ TEST(Read, PrintsALongValueWhole) {
   TempDir dir;
   const std::string value = std::string(100000, 'v') + "=tail";
   dir.write("long.ini", "[S]\nk=" + value + "\n");
-  const ProgramResult result = run_in(dir, {"read", "long.ini", "S", "k"});
+  const Outcome result = run_in(dir, {"read", "long.ini", "S", "k"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, value + "\n");
 }
@@ -93,7 +91,7 @@ TEST(ReadSection, PrintsALongSectionWhole) {
   std::string lines;
   for (int i = 0; i < 5000; ++i) lines += "key" + std::to_string(i) + "=value\n";
   dir.write("big.ini", profile + lines);
-  const ProgramResult result = run_in(dir, {"read_section", "big.ini", "S"});
+  const Outcome result = run_in(dir, {"read_section", "big.ini", "S"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, lines);
 }
@@ -111,9 +109,9 @@ TEST(ReadOutput, UnwritableStandardOutputGivesAMessageAndZero) {
     std::string script = "exec \"$0\"";
     for (const std::string& arg : args) script += " " + arg;
     for (const char* redirect : {" >/dev/full", " >&-"}) {
-      const ProgramResult result = run_program({.args = {"-c", script + redirect, QUILLBOX_PROGRAM},
-                                                .directory = dir.path(),
-                                                .program = "/bin/sh"});
+      const Outcome result = launch({.args = {"-c", script + redirect, QUILLBOX_PROGRAM},
+                                     .directory = dir.path(),
+                                     .program = "/bin/sh"});
       EXPECT_EQ(result.status, 0) << redirect;
       EXPECT_EQ(result.err.substr(0, message.size()), message) << redirect;
       EXPECT_TRUE(result.err.ends_with(")...exiting.\n")) << result.err;
@@ -126,11 +124,16 @@ TEST(ReadOutput, ReaderThatClosedThePipeEndsTheProgramBySigpipe) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
-  const int status =
-      exec_raw({"quillbox", "read_section", "colors.ini", "Colors"}, ends[1], dir.path());
+  const Outcome got = launch({.args = {"read_section", "colors.ini", "Colors"},
+                              .directory = dir.path(),
+                              .argv0 = "quillbox",
+                              .out = OutputTarget::descriptor,
+                              .err = OutputTarget::discard,
+                              .out_descriptor = ends[1],
+                              .inherit_environment = false});
   close(ends[1]);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  ASSERT_NE(got.signal, 0) << "exited with " << got.status;
+  EXPECT_EQ(got.signal, SIGPIPE);
 }
 
 }  // namespace

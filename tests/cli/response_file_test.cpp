@@ -79,7 +79,7 @@ TEST(ResponseFile, WordsAreTakenOnePerLine) {
     ColorsDir dir;
     dir.write("cmd", c.contents);
     dir.write("long.ini", "[S]\n" + long_key + "=v\n");
-    const ProgramResult result = run_in(dir, c.args);
+    const Outcome result = run_in(dir, c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
@@ -90,7 +90,7 @@ TEST(ResponseFile, WordsAreTakenOnePerLine) {
 TEST(ResponseFile, FileNameIsTheRestOfTheWordAfterOneAt) {
   ColorsDir dir;
   dir.write("@cmd", "version\n");
-  const ProgramResult result = run_in(dir, {"@@cmd"});
+  const Outcome result = run_in(dir, {"@@cmd"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Quillbox v2.5\n");
 }
@@ -99,7 +99,7 @@ TEST(ResponseFile, ValueOperandFromStandardInput) {
   ColorsDir dir;
   dir.write("cmd", "read\ncolors.ini\nColors\nWidth\n-\n");
   EXPECT_EQ(run_in(dir, {"@cmd"}, "word\n").out, "10\n");
-  const ProgramResult ended = run_in(dir, {"@cmd"});
+  const Outcome ended = run_in(dir, {"@cmd"});
   EXPECT_EQ(ended.status, 4);
   EXPECT_EQ(ended.out, "");
 }

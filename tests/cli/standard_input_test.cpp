@@ -51,7 +51,7 @@ TEST(StandardInputValue, IsReadBeforeTheCommandRuns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ColorsDir dir;
-    const ProgramResult result = run_in(dir, c.args, c.input);
+    const Outcome result = run_in(dir, c.args, c.input);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);

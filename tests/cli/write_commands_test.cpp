@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {
@@ -96,7 +97,7 @@ TEST(WriteCommands, ExitStatusAndResultingFile) {
   for (const Case& c : kCases) {
     TempDir dir;
     if (c.before) dir.write("p.ini", *c.before);
-    ProgramResult result = run_program({.args = c.args, .input = c.input, .directory = dir.path()});
+    Outcome result = launch({.args = c.args, .input = c.input, .directory = dir.path()});
     std::string label = ::testing::PrintToString(c.args);
     EXPECT_EQ(result.status, c.status) << label << "\n" << result.err;
     EXPECT_EQ(result.out, "") << label;
@@ -113,8 +114,7 @@ TEST(WriteCommands, CrLfProfileAndSymbolicLink) {
   TempDir dir;
   dir.write("real.ini", "\xEF\xBB\xBF[S]\r\nk=1\r\n");
   ASSERT_EQ(symlink("real.ini", dir.file("p.ini").c_str()), 0);
-  ProgramResult result =
-      run_program({.args = {"write", "p.ini", "S", "j", "2"}, .directory = dir.path()});
+  Outcome result = launch({.args = {"write", "p.ini", "S", "j", "2"}, .directory = dir.path()});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(dir.read("real.ini"), "\xEF\xBB\xBF[S]\r\nk=1\r\nj=2\r\n");
   EXPECT_EQ(dir.entries(), (Names{"p.ini", "real.ini"}));

@@ -86,15 +86,18 @@ const std::vector<std::string>& system_call_names() {
   return names;
 }
 
+SystemCallsRestored::SystemCallsRestored() : lock_wait_limit_(platform::lock_wait_limit()) {}
+
+SystemCallsRestored::~SystemCallsRestored() {
+  platform::calls() = platform::real_calls();
+  platform::lock_wait_limit() = lock_wait_limit_;
+}
+
 FailingCall::FailingCall(const std::string& name, long fail_at, int error) {
   injection = Injection{fail_at, 0, error};
   for (const Entry& entry : kEntries) {
     if (name == entry.name) entry.install();
   }
-}
-
-FailingCall::~FailingCall() {
-  platform::calls() = platform::real_calls();
 }
 
 long FailingCall::count() const {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {

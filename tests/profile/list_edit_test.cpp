@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "fault_injection.h"
 #include "platform/platform.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {
@@ -114,9 +115,12 @@ TEST(EditProfileList, FailedWriteGivesZeroAndKeepsTheProfile) {
   TempDir dir;
   dir.write("p.ini", "[S]\nk=a\n");
   std::string file = dir.file("p.ini");
-  platform::calls().renameat = [](int, const char*, int, const char*) { return -1; };
-  std::int16_t result = add_to_profile_list(file.c_str(), "S", "k", "b", nullptr);
-  platform::calls() = platform::real_calls();
+  std::int16_t result;
+  {
+    test::SystemCallsRestored restored;
+    platform::calls().renameat = [](int, const char*, int, const char*) { return -1; };
+    result = add_to_profile_list(file.c_str(), "S", "k", "b", nullptr);
+  }
   EXPECT_EQ(result, 0);
   EXPECT_EQ(dir.read("p.ini"), "[S]\nk=a\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});

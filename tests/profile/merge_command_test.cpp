@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {
@@ -52,8 +53,8 @@ TEST(MergeCommand, Cases) {
     TempDir dir;
     if (c.source) dir.write("source.ini", *c.source);
     if (c.target) dir.write("target.ini", *c.target);
-    ProgramResult result =
-        run_program({.args = {"merge", "target.ini", "source.ini"}, .directory = dir.path()});
+    Outcome result =
+        launch({.args = {"merge", "target.ini", "source.ini"}, .directory = dir.path()});
     EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
     ASSERT_EQ(dir.exists("target.ini"), c.after.has_value()) << c.what;
     if (c.after) {
@@ -67,8 +68,7 @@ TEST(MergeCommand, CopiesLongValuesWhole) {
   std::string value(5000, 'v');
   dir.write("source.ini", "[A]\nx=" + value + "\n");
   dir.write("target.ini", "[A]\nx=old\n");
-  ProgramResult result =
-      run_program({.args = {"m", "target.ini", "source.ini"}, .directory = dir.path()});
+  Outcome result = launch({.args = {"m", "target.ini", "source.ini"}, .directory = dir.path()});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(dir.read("target.ini"), "[A]\nx=" + value + "\n");
 }
@@ -76,11 +76,10 @@ TEST(MergeCommand, CopiesLongValuesWhole) {
 TEST(MergeCommand, TargetThatCannotBeWrittenGivesZero) {
   TempDir dir;
   dir.write("source.ini", "[A]\nx=1\n");
-  ProgramResult missing_dir =
-      run_program({.args = {"merge", "no/such/t.ini", "source.ini"}, .directory = dir.path()});
+  Outcome missing_dir =
+      launch({.args = {"merge", "no/such/t.ini", "source.ini"}, .directory = dir.path()});
   EXPECT_EQ(missing_dir.status, 0);
-  ProgramResult directory =
-      run_program({.args = {"merge", ".", "source.ini"}, .directory = dir.path()});
+  Outcome directory = launch({.args = {"merge", ".", "source.ini"}, .directory = dir.path()});
   EXPECT_EQ(directory.status, 0);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"source.ini"});
 }

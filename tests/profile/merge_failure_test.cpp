@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fault_injection.h"
 #include "platform/platform.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {
@@ -29,7 +30,6 @@ class MergeFailure : public ::testing::Test {
     dir_.write("source.ini", kSource);
     dir_.write("target.ini", kTarget);
   }
-  void TearDown() override { platform::calls() = platform::real_calls(); }
 
   std::int16_t merge() {
     return merge_profiles(dir_.file("target.ini").c_str(), dir_.file("source.ini").c_str());
@@ -40,6 +40,7 @@ class MergeFailure : public ::testing::Test {
   }
 
   TempDir dir_;
+  test::SystemCallsRestored restored_;
 };
 
 TEST_F(MergeFailure, RenameFails) {
@@ -51,7 +52,6 @@ TEST_F(MergeFailure, RenameFails) {
 TEST_F(MergeFailure, WriteFails) {
   platform::calls().write = [](int, const void*, size_t) -> ssize_t { return -1; };
   EXPECT_EQ(merge(), 0);
-  platform::calls() = platform::real_calls();
   expect_untouched();
 }
 
@@ -81,7 +81,6 @@ TEST_F(MergeFailure, NoFileCanBeCreated) {
 TEST_F(MergeFailure, TargetCannotBeOpened) {
   platform::calls().open = refuse_target;
   EXPECT_EQ(merge(), 0);
-  platform::calls() = platform::real_calls();
   expect_untouched();
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {

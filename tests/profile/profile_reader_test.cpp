@@ -6,7 +6,7 @@
 #include <string>
 
 #include "profile/engine.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "text/line_writer.h"
 
 namespace quillbox {

@@ -13,13 +13,14 @@
 #include "fault_injection.h"
 #include "platform/platform.h"
 #include "profile/engine.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "text/line_writer.h"
 
 namespace quillbox {
 namespace {
 
 using test::FailingCall;
+using test::SystemCallsRestored;
 using test::TempDir;
 using Names = std::vector<std::string>;
 
@@ -98,11 +99,6 @@ TEST(Replacement, ANameTheScratchRuleLeavesAloneIsRewritten) {
   EXPECT_EQ(dir.entries(), (Names{"1.2", "1.2~", digits}));
 }
 
-// Puts the real system calls back at the end of scope, whatever failed.
-struct RealCallsAtEnd {
-  ~RealCallsAtEnd() { platform::calls() = platform::real_calls(); }
-};
-
 int refuse_tmpfile(int directory, const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
@@ -148,7 +144,7 @@ TEST(Replacement, CreatesAndRewritesWithoutHardLinks) {
   for (const Case& c : cases) {
     TempDir dir;
     std::string file = dir.file("p.ini");
-    RealCallsAtEnd restore;
+    SystemCallsRestored restored;
     platform::calls().linkat = refuse_links;
     if (!c.tmpfile) platform::calls().openat = refuse_tmpfile;
     if (!c.exclusive_rename) platform::calls().renameat2 = refuse_exclusive_rename;
@@ -163,7 +159,7 @@ TEST(Replacement, CreatesAndRewritesWithoutHardLinks) {
 TEST(Replacement, CreationNeverReplacesAProfileMadeMeanwhile) {
   TempDir dir;
   std::string file = dir.file("p.ini");
-  RealCallsAtEnd restore;
+  SystemCallsRestored restored;
   platform::calls().openat = refuse_tmpfile;
   platform::calls().renameat2 = rival_then_rename;
   // The rival's profile stands, and the write goes into it.
@@ -194,26 +190,28 @@ TEST(Replacement, ReadOnlyDirectoryOrUnreadableProfileChangesNothing) {
     TempDir dir;
     dir.write("p.ini", kOld);
     refused = c.refused;
-    platform::calls().open = [](const char* path, int flags, mode_t mode) {
-      if (refused(path, flags)) {
-        errno = EACCES;
-        return -1;
-      }
-      return platform::real_calls().open(path, flags, mode);
-    };
-    platform::calls().openat = [](int directory, const char* path, int flags, mode_t mode) {
-      if (refused(path, flags)) {
-        errno = EACCES;
-        return -1;
-      }
-      return platform::real_calls().openat(directory, path, flags, mode);
-    };
-    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0) << c.what;
-    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("new.ini").c_str()) == 0,
-              c.blocks_creation)
-        << c.what;
-    EXPECT_EQ(clean_up_profile(dir.file("p.ini").c_str()), 0) << c.what;
-    platform::calls() = platform::real_calls();
+    {
+      SystemCallsRestored restored;
+      platform::calls().open = [](const char* path, int flags, mode_t mode) {
+        if (refused(path, flags)) {
+          errno = EACCES;
+          return -1;
+        }
+        return platform::real_calls().open(path, flags, mode);
+      };
+      platform::calls().openat = [](int directory, const char* path, int flags, mode_t mode) {
+        if (refused(path, flags)) {
+          errno = EACCES;
+          return -1;
+        }
+        return platform::real_calls().openat(directory, path, flags, mode);
+      };
+      EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0) << c.what;
+      EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("new.ini").c_str()) == 0,
+                c.blocks_creation)
+          << c.what;
+      EXPECT_EQ(clean_up_profile(dir.file("p.ini").c_str()), 0) << c.what;
+    }
     EXPECT_EQ(dir.read("p.ini"), kOld) << c.what;
     EXPECT_EQ(dir.entries(), (c.blocks_creation ? Names{"p.ini"} : Names{"new.ini", "p.ini"}))
         << c.what;
@@ -320,6 +318,7 @@ void check_outcome(const TempDir& dir, const Scenario& s, std::int16_t result,
 }
 
 TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
+  SystemCallsRestored restored;
   platform::lock_wait_limit() = 50;
   for (const Scenario& s : kScenarios) {
     for (const std::string& name : test::system_call_names()) {
@@ -346,7 +345,6 @@ TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
       }
     }
   }
-  platform::lock_wait_limit() = 10000;
 }
 
 TEST(Replacement, CallsThatMustSucceedForANewProfile) {
@@ -385,10 +383,12 @@ TEST(Replacement, AFullDiskLeavesTheOldBytes) {
   dir.write("p.ini", old_contents);
   for (long room : {0L, 100L, 200000L}) {
     bytes_left = room;
-    platform::calls().write = filling_write;
-    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
-    EXPECT_EQ(clean_up_profile(dir.file("p.ini").c_str()), 0);
-    platform::calls() = platform::real_calls();
+    {
+      SystemCallsRestored restored;
+      platform::calls().write = filling_write;
+      EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
+      EXPECT_EQ(clean_up_profile(dir.file("p.ini").c_str()), 0);
+    }
     EXPECT_EQ(dir.read("p.ini"), old_contents);
     EXPECT_EQ(dir.entries(), Names{"p.ini"});
   }
@@ -402,9 +402,11 @@ TEST(Replacement, GivesUpWhenTheLockIsHeldTooLong) {
   // flock locks belong to the open file, so a second open of the same file
   // in this process waits like another process would.
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  platform::lock_wait_limit() = 100;
-  EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
-  platform::lock_wait_limit() = 10000;
+  {
+    SystemCallsRestored restored;
+    platform::lock_wait_limit() = 100;
+    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
+  }
   close(holder);
   EXPECT_EQ(dir.read("p.ini"), kOld);
   EXPECT_EQ(dir.entries(), Names{"p.ini"});

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "profile/engine.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {

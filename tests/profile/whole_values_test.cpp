@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "fault_injection.h"
 #include "platform/platform.h"
 #include "profile/engine.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {
@@ -74,10 +75,10 @@ class FailingReads {
       return -1;
     };
   }
-  ~FailingReads() { platform::calls().read = platform::real_calls().read; }
 
  private:
   static inline int reads_left = 0;
+  test::SystemCallsRestored restored_;
 };
 
 TEST(WholeValues, AReadErrorIsNotAnAnswer) {

@@ -7,9 +7,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "reliability/child_process.h"
 #include "reliability/profile_files.h"
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {

@@ -14,9 +14,9 @@
 #include <map>
 
 #include "profile/engine.h"
-#include "reliability/child_process.h"
 #include "reliability/profile_files.h"
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {

@@ -24,9 +24,10 @@
 #include <tuple>
 #include <vector>
 
-#include "reliability/child_process.h"
+#include "reliability/fault_library.h"
 #include "reliability/profile_files.h"
-#include "support/run_program.h"
+#include "support/program_launch.h"
+#include "support/temp_dir.h"
 
 namespace quillbox::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "reliability/profile_files.h"
-#include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "text/line_reader.h"
 
 namespace quillbox::test {

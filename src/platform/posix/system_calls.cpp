@@ -126,6 +126,11 @@ bool rewind(int fd) {
   return calls().lseek(fd, 0, SEEK_SET) == 0;
 }
 
+bool is_directory(int fd) {
+  struct stat status;
+  return calls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool exists(const char* path) {
   struct stat status;
   return calls().stat(path, &status) == 0;
@@ -162,7 +167,9 @@ bool lock_exclusive_until(int fd, long long deadline) {
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
     if (monotonic_milliseconds() >= deadline) return false;
     pause_milliseconds(pause);
-    if (pause < 16) pause *= 2;
+    // A short pause: a writer that has waited long must not keep losing
+    // the lock to ones that have just come.
+    if (pause < 2) pause *= 2;
   }
 }
 

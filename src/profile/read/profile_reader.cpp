@@ -45,14 +45,9 @@ std::size_t store_bounded(char* destination, std::string_view text, std::size_t 
 std::int16_t look_up_value(LineReader& reader, std::string_view section, std::string_view key,
                            const char* default_text, char* buffer, std::int16_t size) {
   std::size_t room = static_cast<std::size_t>(size);
-  if (room > 1 && find_section(reader, section)) {
-    std::string_view line;
-    while (next_key_line(reader, line)) {
-      if (!key_line_holds(line, key)) continue;
-      std::string_view value = value_of(line);
-      if (value.empty()) break;
-      return saturate(store_bounded(buffer, value, room));
-    }
+  std::string_view value;
+  if (room > 1 && find_value(reader, section, key, value)) {
+    return saturate(store_bounded(buffer, value, room));
   }
   copy_bounded(buffer, default_text, size);
   return saturate(std::strlen(default_text));
@@ -63,12 +58,9 @@ std::int16_t look_up_value(LineReader& reader, std::string_view section, std::st
 std::int16_t list_keys(LineReader& reader, std::string_view section, char* buffer,
                        std::int16_t size) {
   NameListWriter list(buffer, size);
-  if (!list.full() && find_section(reader, section)) {
-    std::string_view line;
-    while (!list.full() && next_key_line(reader, line)) {
-      if (list.add(key_name_of(line)) != NameStored::whole) break;
-    }
-  }
+  each_key_name(reader, section, [&list](std::string_view name) {
+    return !list.full() && list.add(name) == NameStored::whole;
+  });
   return saturate(list.stored());
 }
 
@@ -77,12 +69,11 @@ std::int16_t list_keys(LineReader& reader, std::string_view section, char* buffe
 // section cut short by a failed read counts 0: what was printed is not all.
 std::size_t dump_section(LineReader& reader, std::string_view section, LineWriter& output) {
   std::size_t count = 0;
-  if (!find_section(reader, section)) return 0;
-  std::string_view line;
-  while (next_key_line(reader, line)) {
+  each_key_line(reader, section, [&](std::string_view line) {
     output.write_line(line);
     count += line.size() + (reader.last_had_line_feed() ? 2 : 1);
-  }
+    return true;
+  });
   return reader.failed() ? 0 : count;
 }
 

@@ -1,26 +1,11 @@
 #include <quillbox/profile.h>
 
 #include "profile/engine.h"
-#include "profile/line_syntax.h"
 #include "profile/read/name_list.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 
 namespace quillbox {
-namespace {
-
-// Hands the name of every section header line, in file order, to take(name)
-// until it returns false.
-template <typename Take>
-void each_section_name(LineReader& reader, Take&& take) {
-  std::string_view line;
-  while (reader.next(line)) {
-    if (!line.empty() && line.front() == '[' && !take(section_name_of(line))) return;
-  }
-}
-
-}  // namespace
-
 std::int16_t read_profile_section_names(char* buffer, std::int16_t size, const char* file) {
   if (buffer == nullptr || size < 1) return 0;
   ProfileFile profile(file);

@@ -1,9 +1,13 @@
 // The scanning core that every reader shares: open a profile, find the first
-// section of a name, walk its key lines.
+// section of a name, walk its key lines, look up a value, list the names.
+// `Lines` is a LineReader (a profile streamed from its file) or TextLines (a
+// profile held in memory): both are scanned by the same rules.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
+#include "profile/line_syntax.h"
 #include "text/line_reader.h"
 
 namespace quillbox {
@@ -24,13 +28,85 @@ class ProfileFile {
   int fd_ = -1;
 };
 
+// Length of the whole lines at the start of `lines` that do not begin with
+// "[": one scan of the block for "[" at a line start, not a call per line.
+std::size_t lines_before_bracket(std::string_view lines);
+
 // Reads up to and including the first section header line that opens
 // `section`; false when the text ends before one.
-bool find_section(LineReader& reader, std::string_view section);
+template <class Lines>
+bool find_section(Lines& lines, std::string_view section) {
+  std::string_view line;
+  for (;;) {
+    // Only a section header line can open a section; its first byte says so.
+    lines.skip_buffered(lines_before_bracket(lines.buffered_lines()));
+    if (!lines.next(line)) return false;
+    if (!line.empty() && line.front() == '[' && header_opens(line, section)) return true;
+  }
+}
 
 // The next key line of the section just found; false at the next section
 // header line, whatever its name, or at the end of the text. Comment lines
 // and other lines are passed over.
-bool next_key_line(LineReader& reader, std::string_view& line);
+template <class Lines>
+bool next_key_line(Lines& lines, std::string_view& line) {
+  while (lines.next(line)) {
+    switch (classify_line(line)) {
+      case LineClass::section_header:
+        return false;
+      case LineClass::key:
+        return true;
+      case LineClass::comment:
+      case LineClass::other:
+        break;
+    }
+  }
+  return false;
+}
+
+// Hands each key line of the first section named `section` to take(line),
+// in file order, until take returns false. An empty name opens no section.
+template <class Lines, class Take>
+void each_key_line(Lines& lines, std::string_view section, Take&& take) {
+  if (section.empty() || !find_section(lines, section)) return;
+  std::string_view line;
+  while (next_key_line(lines, line)) {
+    if (!take(line)) return;
+  }
+}
+
+// The key names of those lines, as a key listing gives them.
+template <class Lines, class Take>
+void each_key_name(Lines& lines, std::string_view section, Take&& take) {
+  each_key_line(lines, section, [&take](std::string_view line) { return take(key_name_of(line)); });
+}
+
+// The value of `key` in the first section named `section`: the first line
+// of the key decides, and an empty value there is no value. False when
+// there is none (or section or key is empty); value then stays as it was.
+// The value is valid until lines is next used.
+template <class Lines>
+bool find_value(Lines& lines, std::string_view section, std::string_view key,
+                std::string_view& value) {
+  if (key.empty()) return false;
+  bool found = false;
+  each_key_line(lines, section, [&](std::string_view line) {
+    if (!key_line_holds(line, key)) return true;
+    found = !value_of(line).empty();
+    if (found) value = value_of(line);
+    return false;
+  });
+  return found;
+}
+
+// Hands the name of every section header line, in file order, to
+// take(name) until it returns false.
+template <class Lines, class Take>
+void each_section_name(Lines& lines, Take&& take) {
+  std::string_view line;
+  while (lines.next(line)) {
+    if (!line.empty() && line.front() == '[' && !take(section_name_of(line))) return;
+  }
+}
 
 }  // namespace quillbox

@@ -1,7 +1,6 @@
 #include <quillbox/profile.h>
 
 #include "profile/engine.h"
-#include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 
@@ -14,15 +13,10 @@ bool find_profile_value(const char* file, std::string_view section, std::string_
   ProfileFile profile(file);
   if (!profile.is_open()) return false;
   LineReader reader(profile.fd());
-  if (!find_section(reader, section)) return false;
-  std::string_view line;
-  while (next_key_line(reader, line)) {
-    if (!key_line_holds(line, key)) continue;
-    // The first line of the key decides, even when its value is empty.
-    value.assign(value_of(line));
-    return !value.empty();
-  }
-  return false;
+  std::string_view found;
+  if (!find_value(reader, section, key, found)) return false;
+  value.assign(found);
+  return true;
 }
 
 bool list_profile_keys(const char* file, std::string_view section,
@@ -32,10 +26,10 @@ bool list_profile_keys(const char* file, std::string_view section,
   ProfileFile profile(file);
   if (!profile.is_open()) return false;
   LineReader reader(profile.fd());
-  if (find_section(reader, section)) {
-    std::string_view line;
-    while (next_key_line(reader, line)) names.emplace_back(key_name_of(line));
-  }
+  each_key_name(reader, section, [&names](std::string_view name) {
+    names.emplace_back(name);
+    return true;
+  });
   if (reader.failed()) names.clear();
   return !names.empty();
 }

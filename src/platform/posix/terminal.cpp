@@ -1,4 +1,4 @@
-#include "cli/terminal.h"
+#include "platform/terminal.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace quillbox::cli {
+namespace quillbox::platform {
 namespace {
 
 // The rest of a key sequence arrives within this time after its first byte.
@@ -66,37 +66,37 @@ int read_byte(int fd) {
 
 }  // namespace
 
-bool is_terminal(int fd) {
-  return isatty(fd) == 1;
+bool is_terminal(int stream) {
+  return isatty(stream) == 1;
 }
 
-KeyMode::KeyMode(int fd) : fd_(fd) {
+KeyMode::KeyMode(int stream) : stream_(stream) {
   termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return;
-  saved_fd = fd;
+  if (tcgetattr(stream, &settings) != 0) return;
+  saved_fd = stream;
   saved_settings = settings;
   catch_ending_signals();
   settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
-  active_ = tcsetattr(fd, TCSANOW, &settings) == 0;
+  active_ = tcsetattr(stream, TCSANOW, &settings) == 0;
   if (!active_) release_ending_signals();
 }
 
 KeyMode::~KeyMode() {
   if (!active_) return;
-  tcsetattr(fd_, TCSANOW, &saved_settings);
+  tcsetattr(stream_, TCSANOW, &saved_settings);
   release_ending_signals();
 }
 
-int read_key(int fd) {
-  const int key = read_byte(fd);
+int read_key(int stream) {
+  const int key = read_byte(stream);
   const bool more = key == 0x1B || key >= 0x80;
   if (more) {
-    while (byte_follows(fd) && read_byte(fd) >= 0) {
+    while (byte_follows(stream) && read_byte(stream) >= 0) {
     }
   }
   return key;
 }
 
-}  // namespace quillbox::cli
+}  // namespace quillbox::platform

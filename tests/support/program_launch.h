@@ -1,7 +1,8 @@
-// Runs the built program under conditions that the ordinary test runner does
-// not offer: extra environment (the fault library), a standard output that is
-// full, closed or closed early, another user, an empty argument vector, a
-// time limit, a measure of peak memory, and a kill at a chosen moment.
+// Runs the built program (or another one) in a child process for the tests:
+// its words, standard input, environment, working directory, user and
+// groups, memory limit, where its outputs go, a time limit, a measure of its
+// peak memory, and a start without waiting for the end. Every test that
+// starts a program starts it here.
 #pragma once
 
 #include <sys/types.h>
@@ -27,13 +28,16 @@ inline constexpr bool kSanitized = false;
 #endif
 
 enum class OutputTarget {
-  capture,       // a pipe that is read to its end
+  capture,       // a pipe that launch() reads to its end
   full,          // /dev/full
   closed,        // descriptor closed before the program starts
   closed_early,  // a pipe whose reader reads one byte and closes it
   discard,       // /dev/null
+  descriptor,    // the caller's descriptor (Launch::out_descriptor or err_descriptor)
 };
 
+// How to run the program. Designated initializers name the fields in this
+// order.
 struct Launch {
   std::vector<std::string> args;         // the words after argv[0]
   std::vector<std::string> environment;  // extra NAME=VALUE entries
@@ -44,12 +48,17 @@ struct Launch {
   OutputTarget out = OutputTarget::capture;
   OutputTarget err = OutputTarget::capture;
   std::optional<uid_t> user;       // run as this user (and its group)
-  double time_limit_seconds = 60;  // killed with SIGKILL after this
-  bool measure_memory = false;     // fill Outcome::peak_memory_kb
+  double time_limit_seconds = 60;  // launch(): killed with SIGKILL after this
+  bool measure_memory = false;     // launch(): fill Outcome::peak_memory_kb
   std::string program = QUILLBOX_PROGRAM;
   std::optional<gid_t> group;                  // with user: this primary group, not user's number
   std::vector<gid_t> supplementary_groups;     // with user: these groups too
   std::optional<long> address_space_limit_kb;  // RLIMIT_AS of the program, in KiB
+  int out_descriptor = -1;                     // with out = OutputTarget::descriptor
+  int err_descriptor = -1;                     // with err = OutputTarget::descriptor
+  int input_descriptor = -1;                   // when set: standard input, instead of `input`
+  bool new_session = false;         // the program leads a new session, without a terminal
+  bool inherit_environment = true;  // false: the program gets `environment` alone
 };
 
 struct Outcome {
@@ -64,15 +73,15 @@ struct Outcome {
 // Runs the program to its end (or its time limit).
 Outcome launch(const Launch& run);
 
-// Starts the program with output discarded and returns its process id.
+// Starts the program and returns its process id at once. Nobody reads or
+// feeds pipes meanwhile: outputs that launch() would capture go to
+// /dev/null, and the input is /dev/null unless input_descriptor is set. The
+// caller reaps the process, by finish() or otherwise.
 pid_t start(const Launch& run);
 
-// Waits for a started program; fills status, signal and peak memory.
-Outcome finish(pid_t pid);
-
-// The path of the fault library, and the environment that loads it.
-std::string fault_library();
-std::vector<std::string> preload_fault_library(std::vector<std::string> settings);
+// Waits for a started program; fills status and signal. With a time limit,
+// a program still running after it is killed with SIGKILL (timed_out).
+Outcome finish(pid_t pid, std::optional<double> time_limit_seconds = std::nullopt);
 
 // The user id of "nobody", or nullopt when this process cannot switch users.
 std::optional<uid_t> unprivileged_user();

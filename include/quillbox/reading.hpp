@@ -1,0 +1,81 @@
+// Reading profiles: a profile read whole into memory, and streaming reads
+// whose memory is bounded by the longest line, for files of any size.
+//
+// Lines follow one set of rules everywhere: a line ends at LF (a CR before
+// the LF, or a CR that is the text's last byte, belongs to the line end), a
+// UTF-8 byte-order mark at the start is not part of the text, Ctrl-Z ends
+// the text, and a last line without LF is a line. Names match with A-Z
+// folded to a-z. The first section of a name is the one that counts.
+//
+// A file that does not exist gives Error::missing; one that exists but cannot
+// be opened or read (a directory, say) gives Error::unreadable.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <quillbox/result.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillbox {
+
+// A profile read whole into memory. Every view it hands out points into the
+// profile's own text: it stays valid while the profile lives, also after the
+// profile has been moved (views then point into the profile moved to).
+class Profile {
+ public:
+  static Result<Profile> load(const std::filesystem::path& file);
+
+  // The name of every section header line, in file order, repeats included:
+  // after "[" up to the first "]" or the line's end.
+  std::vector<std::string_view> sections() const;
+
+  // The key names of the first section of that name, in file order: each key
+  // line from its first non-blank byte up to its first "=" (blanks before
+  // the "=" belong to the name). Empty for an absent or empty section name.
+  std::vector<std::string_view> keys(std::string_view section) const;
+
+  // The value of the first line of the key in the first section of that
+  // name, blanks after the "=" skipped. An empty value there is no value:
+  // nullopt, as for an absent key, section, or an empty name of either.
+  std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+
+ private:
+  explicit Profile(std::unique_ptr<const std::string> text) : text_(std::move(text)) {}
+
+  // The lines of the file, each ended by one LF; never moves once loaded.
+  std::unique_ptr<const std::string> text_;
+};
+
+// The same look-up as Profile::value, streamed from the file: the memory
+// used is bounded by the longest line. A read that fails before the key is
+// found gives Error::unreadable.
+Result<std::optional<std::string>> value(const std::filesystem::path& file,
+                                         std::string_view section, std::string_view key);
+
+// The lines of a text file by the rules above, without their line ends (a
+// response file, for instance). A read that fails partway gives
+// Error::unreadable: a part of a file is never handed out as the whole.
+Result<std::vector<std::string>> read_lines(const std::filesystem::path& file);
+
+// Streams the lines of a text file by the rules above to visit, in order,
+// each without its line end; visit returns false to stop, and nothing after
+// that line is read. The result is the number of lines visited. A read that
+// fails before visit stops gives Error::unreadable.
+Result<std::size_t> visit_lines(const std::filesystem::path& file,
+                                const std::function<bool(std::string_view)>& visit);
+
+// Streams the key lines of the first section named `section` to visit, in
+// file order, each whole and without its line end; comment lines and other
+// lines are passed over. visit returns false to stop. The result is the
+// number of lines visited (0 for an absent or empty section name). A read
+// that fails partway gives Error::io: the lines visited were not all.
+Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
+                                    const std::function<bool(std::string_view)>& visit);
+
+}  // namespace quillbox

@@ -1,0 +1,68 @@
+// The standard streams of the process, in terms that every system has: a
+// stream is named by its number, and bytes go in and out whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillbox::platform {
+
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// A closed standard stream would let the next file opened take its number,
+// and output meant for the stream would land in that file. Each closed one
+// is held by the null device instead: reading it gives nothing, writing to
+// standard output fails (it is opened for reading only), standard error goes
+// nowhere. Call it first, before anything is opened.
+void hold_closed_standard_streams();
+
+// Writes all of text to the stream at once, retrying interrupted and partial
+// writes; false on failure.
+bool write_to_stream(int stream, std::string_view text);
+
+// Reads up to size bytes from the stream, retrying interrupted reads: the
+// count read, 0 at the end of the input, -1 on failure.
+std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size);
+
+// Can the stream give back bytes it has read (a file can; a pipe or a
+// terminal cannot)?
+bool can_unread(int stream);
+
+// Gives back the last count bytes read, so that the next read takes them
+// again; false when the stream cannot.
+bool unread(int stream, std::size_t count);
+
+// Output to a stream through one large buffer, so that output of any size
+// takes few writes. What is not flushed when the writer ends is dropped.
+class StreamWriter {
+ public:
+  explicit StreamWriter(int stream) : stream_(stream) {}
+  StreamWriter(const StreamWriter&) = delete;
+  StreamWriter& operator=(const StreamWriter&) = delete;
+
+  // Adds text; a full buffer, or a large piece, is written at once.
+  void write(std::string_view text);
+
+  // Writes everything held; false when a write failed, now or earlier.
+  bool flush();
+
+  // A write failed: the stream did not take everything.
+  bool failed() const { return failed_; }
+
+  // Why the first failed write failed, in the system's words ("No space
+  // left on device"); empty while nothing failed.
+  std::string failure_reason() const;
+
+ private:
+  void write_now(std::string_view text);
+
+  int stream_;
+  std::string buffer_;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+}  // namespace quillbox::platform
