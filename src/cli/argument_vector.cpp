@@ -60,13 +60,12 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   if (vector.collected != 0) return 0;
   // Read up to the last word the command can use, and not beyond.
   std::size_t taken = 0;
-  Result<std::size_t> read =
-      quillbox::visit_lines(std::string(name), [&](std::string_view line) {
-        if (!line.empty() && line.front() == ';') return true;
-        vector.words[1 + taken] = std::string(line);
-        ++taken;
-        return taken < kResponseFileWords;
-      });
+  Result<std::size_t> read = quillbox::visit_lines(std::string(name), [&](std::string_view line) {
+    if (!line.empty() && line.front() == ';') return true;
+    vector.words[1 + taken] = std::string(line);
+    ++taken;
+    return taken < kResponseFileWords;
+  });
   if (!read) {
     // A command taken from part of a file is not the command that was meant.
     for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();
