@@ -23,6 +23,9 @@ MIB = 1024
 # About 35 MB of source and 70 MB of target (see merge_workloads).
 MERGE_LARGE_SECTIONS = 36_500
 MERGE_LARGE_OWN_KEYS = 75
+# About 50 MB: a batch of 1,000 writes against one write.
+BATCH_SECTIONS = 10_000
+BATCH_WRITES = 1_000
 
 
 @dataclass
@@ -435,6 +438,39 @@ def large_workloads(folder, tools, settings):
     return [read, write]
 
 
+def batch_workload(folder, tools, settings):
+    """One apply of 1,000 writes against one write, on a ~50 MB profile."""
+    wl.ensure_dir(folder)
+    sections, count = BATCH_SECTIONS, BATCH_WRITES
+    original = os.path.join(folder, "batch.ini")
+    one_expected = os.path.join(folder, "one-written.ini")
+    all_expected = os.path.join(folder, "all-written.ini")
+    requests = wl.batch_requests(sections, count)
+    say(f"   generating {sections} sections x {wl.KEYS_PER_SECTION} keys")
+    wl.write_large(original, sections, False)
+    wl.write_large(one_expected, sections, False, requests[0])
+    wl.write_large(all_expected, sections, False, requests)
+    first = requests[0]
+
+    def copy(name):
+        path = os.path.join(folder, name)
+        return path, f"cp {original} {path}"
+
+    one_file, one_prepare = copy("one.ini")
+    all_file, all_prepare = copy("all.ini")
+    pace = settings.large
+    batch = Workload(f"apply {count:,} writes", "quillbox write", [
+        Command("quillbox write", f"{tools.quillbox} write {one_file} {first.section} {first.key} "
+                f"{first.value}", "floor", pace, prepare=one_prepare, status=1,
+                same_files=[(one_file, one_expected)]),
+        Command("quillbox apply", f"{tools.apply_bench} {all_file} {sections} {count} "
+                f"{wl.NEW_VALUE}", "quillbox", pace, prepare=all_prepare,
+                same_files=[(all_file, all_expected)]),
+    ])
+    add_target(batch, "quillbox apply", ratio_at_most(3, "quillbox write"))
+    return batch
+
+
 def merge_workload(folder, sections, name, tools, settings, pace, own_keys=None):
     """Merges a source of 50 keys per section into a target of 50 lines per
     section (or 25 + own_keys), half of the source's keys new to it."""
@@ -503,6 +539,7 @@ def merge_workloads(tmpfs, tools, settings):
 class Tools:
     quillbox: str
     safe_copy: str
+    apply_bench: str
     git: bool
     crudini: bool
 
@@ -542,14 +579,16 @@ def main():
     parser.add_argument("--quick", action="store_true", help="fewer runs, about a minute")
     parser.add_argument("--program", required=True, help="the quillbox program to time")
     parser.add_argument("--safe-copy", required=True, help="the copy+fsync+rename floor")
+    parser.add_argument("--apply-bench", required=True, help="quillbox_apply_bench")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
-    parser.add_argument("--only", choices=["small", "large", "merge"], action="append",
+    parser.add_argument("--only", choices=["small", "large", "batch", "merge"], action="append",
                         help="run only these workloads (repeatable)")
     options = parser.parse_args()
 
     settings = settings_for(options.quick)
     tools = Tools(os.path.abspath(options.program), os.path.abspath(options.safe_copy),
+                  os.path.abspath(options.apply_bench),
                   shutil.which("git") is not None, shutil.which("crudini") is not None)
     disk = wl.ensure_dir(os.path.abspath(options.disk))
     memory_root = "/dev/shm" if os.path.isdir("/dev/shm") else disk
@@ -576,7 +615,7 @@ def main():
         with open(os.path.join(disk, "hyperfine.log"), "w", encoding="utf-8") as log:
             settings.log = log
             workloads = []
-            chosen = options.only or ["small", "large", "merge"]
+            chosen = options.only or ["small", "large", "batch", "merge"]
             if "small" in chosen:
                 workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools,
                                              settings)
@@ -589,6 +628,11 @@ def main():
                 for workload in large:
                     measure(workload, settings, tmpfs)
                 workloads += large
+            if "batch" in chosen:
+                say("-- batch of writes")
+                batch = batch_workload(os.path.join(tmpfs, "batch"), tools, settings)
+                measure(batch, settings, tmpfs)
+                workloads.append(batch)
             if "merge" in chosen:
                 workloads += merge_workloads(tmpfs, tools, settings)
     finally:

@@ -93,15 +93,30 @@ def large_section(index, git_syntax):
 
 
 def write_large(path, sections, git_syntax, changed=None):
-    """Writes the large profile; `changed` is a Request whose key line is
-    replaced by key=value (the file a plain write must leave)."""
+    """Writes the large profile; `changed` is a Request, or a list of them,
+    whose key lines are replaced by key=value (the file plain writes must
+    leave)."""
+    if changed is None:
+        changed = []
+    elif isinstance(changed, Request):
+        changed = [changed]
+    by_section = {}
+    for request in changed:
+        by_section.setdefault(request.section, []).append(request)
     with open(path, "w", encoding="ascii", newline="\n") as out:
         for index in range(sections):
             text = large_section(index, git_syntax)
-            if changed is not None and section_name(index) == changed.section:
-                old = f"\n{changed.key}={large_value(changed.section, changed.key)}\n"
-                text = text.replace(old, f"\n{changed.key}={changed.value}\n", 1)
+            for request in by_section.get(section_name(index), []):
+                old = f"\n{request.key}={large_value(request.section, request.key)}\n"
+                text = text.replace(old, f"\n{request.key}={request.value}\n", 1)
             out.write(text)
+
+
+def batch_requests(sections, count):
+    """The writes of quillbox_apply_bench (bench/apply_edits.cpp): the i-th
+    goes to key k(i % 50) of section i * sections / count."""
+    return [Request(section_name(i * sections // count), key_name(i % KEYS_PER_SECTION),
+                    NEW_VALUE) for i in range(count)]
 
 
 def large_requests(sections):

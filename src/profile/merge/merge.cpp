@@ -3,13 +3,12 @@
 #include <quillbox/profile.h>
 
 #include <optional>
+#include <quillbox/edits.hpp>
 #include <vector>
 
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/merge/merge_source.h"
-#include "profile/merge/merge_target.h"
-#include "profile/write/safe_replacement.h"
 #include "profile/write/write_texts.h"
 
 namespace quillbox {
@@ -59,27 +58,15 @@ bool anything_to_copy(const SourceProfile& source) {
   return any;
 }
 
-// Replaces target once with what the writes that for_copies visits leave.
+// Replaces target once with what the writes that for_copies visits leave:
+// one batch of plain writes (a missing target is created by the first).
 template <typename ForCopies>
 bool write_copies(const char* target, ForCopies for_copies) {
-  MergeTarget merged;
+  Edits writes;
   for_copies([&](std::string_view section, const SourceKey& key) {
-    merged.write(section, key.name, *key.value);
+    writes.write(section, key.name, *key.value);
   });
-  // A missing target is created by the first write, without an empty line
-  // before its first header.
-  auto pass_over = [&](bool missing) {
-    return [&, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-      if (!merged.rewrite(input, output, missing)) {
-        ok = false;
-        return 0;
-      }
-      return 1;
-    };
-  };
-  ProfilePass existing = pass_over(false);
-  ProfilePass missing = pass_over(true);
-  return replace_or_create(target, existing, &missing) != 0;
+  return quillbox::apply(target, writes).has_value();
 }
 
 // The keys of the first source section named `section` that are copied.

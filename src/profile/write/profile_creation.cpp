@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <optional>
 
 #include "platform/file_location.h"
@@ -13,24 +14,47 @@ namespace {
 
 // Runs the pass over an empty input into fd, gives the file the mode a new
 // file gets, and flushes it to storage.
-bool write_contents(int fd, const ProfilePass& pass, std::int16_t& result) {
+Outcome write_contents(int fd, const ProfilePass& pass, std::int16_t& result) {
   LineReader nothing(-1);
   LineWriter output(fd);
   bool ok = true;
   result = pass(nothing, output, ok);
-  return ok && output.flush() && platform::calls().fchmod(fd, platform::new_file_mode()) == 0 &&
-         platform::sync(fd);
+  if (!ok) return Outcome::unchanged;
+  bool stored = output.flush() && platform::calls().fchmod(fd, platform::new_file_mode()) == 0 &&
+                platform::sync(fd);
+  return stored ? Outcome::done : Outcome::io;
+}
+
+// Why a directory or a file could not be made or opened there.
+Outcome creation_failure() {
+  if (errno == ENOENT || errno == ENOTDIR) return Outcome::missing;
+  if (errno == EACCES || errno == EPERM || errno == EROFS) return Outcome::refused;
+  return Outcome::io;
 }
 
 }  // namespace
 
 Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
                         std::int16_t& result) {
+  Outcome failure = Outcome::io;
+  return create_profile(path, pass, deadline, result, failure);
+}
+
+Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
+                        std::int16_t& result, Outcome& failure) {
   std::optional<FileLocation> location = locate_new_file(path);
-  if (!location) return Creation::failed;
+  if (!location) {
+    failure = creation_failure();
+    return Creation::failed;
+  }
   TemporaryFile file;
-  if (!file.create_in(location->directory.get())) return Creation::failed;
-  if (!write_contents(file.fd(), pass, result)) return Creation::failed;
+  if (!file.create_in(location->directory.get())) {
+    failure = creation_failure();
+    return Creation::failed;
+  }
+  failure = write_contents(file.fd(), pass, result);
+  if (failure != Outcome::done) return Creation::failed;
+  failure = Outcome::io;
   switch (file.place_new(location->name, deadline)) {
     case Placement::placed:
       // The new profile is in place; a directory that cannot be synced

@@ -1,8 +1,5 @@
 #include "profile/write/safe_replacement.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <optional>
 
@@ -37,81 +34,111 @@ Naming naming_of(const char* path, int fd, struct stat& status) {
 }
 
 // Runs the pass from the old contents on `in` to the new file `out`, with the
-// old contents' line ends and byte-order mark; true when all of it is stored.
-bool write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
+// old contents' line ends and byte-order mark; done when all of it is stored.
+Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
   LineReader input(in, kReadBlock);
   LineWriter output(out);
   output.use_crlf(input.first_line_ends_with_crlf());
   if (input.had_byte_order_mark()) output.write(kByteOrderMark);
   bool ok = true;
   result = pass(input, output, ok);
-  return ok && !input.failed() && output.flush();
+  if (input.failed()) return Outcome::unreadable;
+  if (!ok) return Outcome::unchanged;
+  return output.flush() ? Outcome::done : Outcome::io;
 }
 
 // The locked part: the new contents in a private file beside the profile,
 // given the profile's access, flushed, and renamed over the profile.
-std::int16_t replace_locked(const FileLocation& location, int in, const struct stat& old,
-                            const ProfilePass& pass) {
+Replacement replace_locked(const FileLocation& location, int in, const struct stat& old,
+                           const ProfilePass& pass) {
   TemporaryFile file;
-  if (!file.create_in(location.directory.get())) return 0;
+  if (!file.create_in(location.directory.get())) return {Outcome::io, 0};
   std::int16_t result = 0;
-  if (!write_new_contents(in, file.fd(), pass, result)) return 0;
-  if (!carry_over_access(in, old, file.fd()) || !platform::sync(file.fd())) return 0;
-  if (!still_holds(location, old)) return 0;
-  if (file.replace(location.name) != Placement::placed) return 0;
+  Outcome written = write_new_contents(in, file.fd(), pass, result);
+  if (written != Outcome::done) return {written, 0};
+  if (!carry_over_access(in, old, file.fd()) || !platform::sync(file.fd())) return {Outcome::io, 0};
+  if (!still_holds(location, old)) return {Outcome::io, 0};
+  if (file.replace(location.name) != Placement::placed) return {Outcome::io, 0};
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
   platform::sync(location.directory.get());
-  return result;
+  return {Outcome::done, result};
 }
 
 enum class Attempt { done, try_again };
 
 Attempt create_missing(const char* path, const ProfilePass& missing, long long deadline,
-                       std::int16_t& result) {
-  Creation creation = create_profile(path, missing, deadline, result);
+                       Replacement& report) {
+  Outcome failure = Outcome::io;
+  Creation creation = create_profile(path, missing, deadline, report.result, failure);
   if (creation == Creation::name_taken) return Attempt::try_again;
-  if (creation == Creation::failed) result = 0;
+  if (creation == Creation::failed) report = {failure, 0};
+  if (creation == Creation::created) report.outcome = Outcome::done;
   return Attempt::done;
+}
+
+// Why the profile could not be opened for update.
+Outcome open_failure() {
+  if (errno == ENOENT || errno == ENOTDIR) return Outcome::missing;
+  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY) {
+    return Outcome::refused;
+  }
+  return Outcome::unreadable;
 }
 
 // One try: open and lock the profile, make sure it is still the profile,
 // replace it (or create it when it is missing). Opened for writing, so that
 // a profile this process may not write is refused at once.
 Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePass* missing,
-                 long long deadline, std::int16_t& result) {
-  result = 0;
+                 long long deadline, Replacement& report) {
+  report = {Outcome::io, 0};
   platform::FileDescriptor in(platform::open_for_update(path));
   if (!in.is_open()) {
+    report.outcome = open_failure();
     if (errno != ENOENT || missing == nullptr) return Attempt::done;
-    return create_missing(path, *missing, deadline, result);
+    return create_missing(path, *missing, deadline, report);
   }
   // The wait running out touches nothing.
-  if (!platform::lock_exclusive_until(in.get(), deadline)) return Attempt::done;
+  if (!platform::lock_exclusive_until(in.get(), deadline)) {
+    report.outcome = errno == EWOULDBLOCK ? Outcome::locked : Outcome::io;
+    return Attempt::done;
+  }
   struct stat old;
   Naming naming = naming_of(path, in.get(), old);
   if (naming == Naming::replaced) return Attempt::try_again;
-  if (naming == Naming::unknown) return Attempt::done;
-  if (!S_ISREG(old.st_mode)) return Attempt::done;
+  if (naming == Naming::unknown) {
+    report.outcome = Outcome::unreadable;
+    return Attempt::done;
+  }
+  if (!S_ISREG(old.st_mode)) {
+    report.outcome = Outcome::refused;
+    return Attempt::done;
+  }
   std::optional<FileLocation> location = locate_open_file(in.get(), old, path);
   if (!location) return Attempt::done;
-  result = replace_locked(*location, in.get(), old, existing);
+  report = replace_locked(*location, in.get(), old, existing);
   return Attempt::done;
 }
 
 }  // namespace
 
-std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
-                               const ProfilePass* missing) {
-  if (path == nullptr || *path == '\0') return 0;
+Replacement replace_or_create_reporting(const char* path, const ProfilePass& existing,
+                                        const ProfilePass* missing) {
+  if (path == nullptr || *path == '\0') return {Outcome::missing, 0};
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
   long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
-  std::int16_t result = 0;
+  Replacement report;
   do {
-    if (try_once(path, existing, missing, deadline, result) == Attempt::done) return result;
+    if (try_once(path, existing, missing, deadline, report) == Attempt::done) return report;
   } while (platform::monotonic_milliseconds() < deadline);
-  return 0;
+  return {Outcome::locked, 0};
+}
+
+std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
+                               const ProfilePass* missing) {
+  Replacement report = replace_or_create_reporting(path, existing, missing);
+  return report.outcome == Outcome::done ? report.result : 0;
 }
 
 std::int16_t replace_profile_through(const char* path, const ProfilePass& pass,

@@ -21,6 +21,26 @@ namespace quillbox {
 std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
                                const ProfilePass* missing);
 
+// How a replacement ended, and why it failed when it did.
+enum class Outcome {
+  done,        // the new contents are in place
+  unchanged,   // the pass abandoned the replacement after reading everything
+  missing,     // no profile, and none to create (or its directory is missing)
+  unreadable,  // the profile could not be opened or read to its end
+  refused,     // not a regular file, or this process may not write it
+  locked,      // the wait for the lock ran out
+  io,          // writing, flushing or placing the new contents failed
+};
+
+struct Replacement {
+  Outcome outcome = Outcome::io;
+  std::int16_t result = 0;  // the pass's result when done
+};
+
+// replace_or_create, telling how it ended.
+Replacement replace_or_create_reporting(const char* path, const ProfilePass& existing,
+                                        const ProfilePass* missing);
+
 enum class Creation { created, name_taken, failed };
 
 // Writes the output of `pass` over an empty input to a private file in the
@@ -28,5 +48,9 @@ enum class Creation { created, name_taken, failed };
 // is still free. Result of the pass in `result` when created.
 Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
                         std::int16_t& result);
+
+// The same, with the reason in `failure` when it fails.
+Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
+                        std::int16_t& result, Outcome& failure);
 
 }  // namespace quillbox

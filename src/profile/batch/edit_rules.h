@@ -1,0 +1,232 @@
+// The rules by which every edit of a profile places, changes and removes
+// lines: one request carried out over a stream of lines. The single write
+// runs them straight from the old file to the new one; a batch runs them over
+// the sections it holds in memory. Output is any sink with write(bytes),
+// end_line() and write_line(line).
+#pragma once
+
+#include <quillbox/profile.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "profile/line_syntax.h"
+#include "profile/write/rewrite_pass.h"
+
+namespace quillbox {
+
+enum class EditPhase { before_section, inside_section, finished };
+
+inline bool is_blank_line(std::string_view line) {
+  return first_non_blank(line) == line.size();
+}
+
+// Does the mode add a key line when the section lacks one (modes 0-5)?
+constexpr bool adds_lines(WriteModeValue mode) {
+  return mode <= WriteModeValue::pair;
+}
+
+// "[section]".
+template <typename Output>
+void write_header_line(Output& output, std::string_view section) {
+  output.write("[");
+  output.write(section);
+  output.write_line("]");
+}
+
+// indent, key, "=", the value (in double quotes when quoted), then `after`.
+template <typename Output>
+void write_key_line(Output& output, std::string_view indent, std::string_view key,
+                    std::string_view value, bool quoted, std::string_view after = {}) {
+  output.write(indent);
+  output.write(key);
+  output.write(quoted ? "=\"" : "=");
+  output.write(value);
+  if (quoted) output.write("\"");
+  output.write_line(after);
+}
+
+// The state of one request carried out over a stream of lines: the phase,
+// the blank lines held back, the result.
+template <typename Output>
+class EditRules {
+ public:
+  EditRules(Output& output, const RewriteRequest& request)
+      : output_(output), request_(request), result_(request.value.size()) {}
+
+  EditPhase phase() const { return phase_; }
+  std::int16_t result() const { return saturate(result_); }
+
+  // Applies the first rule that fits the line.
+  void take(std::string_view line) {
+    LineClass kind = classify_line(line);
+    if (phase_ == EditPhase::finished || kind == LineClass::comment) {
+      output_.write_line(line);
+    } else if (phase_ == EditPhase::before_section) {
+      before_section(line, kind);
+    } else if (mode() == WriteModeValue::blind) {
+      write_blind(line);
+    } else if (kind == LineClass::other) {
+      other_line(line);
+    } else if (kind == LineClass::section_header) {
+      section_ends(line);
+    } else {
+      key_line(line);
+    }
+  }
+
+  // The end of the input: a request not yet carried out adds its key line,
+  // and its section too when the profile has none of that name. Blank lines
+  // still held back at the end of the input are dropped.
+  void finish() {
+    if (phase_ == EditPhase::finished || !adds_lines(mode())) return;
+    if (phase_ == EditPhase::before_section) {
+      output_.end_line();
+      write_header_line(output_, request_.section);
+    }
+    write_request_line({});
+  }
+
+ private:
+  WriteModeValue mode() const { return request_.mode; }
+
+  // Rule B: looks for the section's header line (dropped in mode 10).
+  void before_section(std::string_view line, LineClass kind) {
+    if (kind == LineClass::section_header && header_opens(line, request_.section)) {
+      phase_ = EditPhase::inside_section;
+      if (mode() == WriteModeValue::delete_section) return;
+    }
+    output_.write_line(line);
+  }
+
+  // Rule C: the new key line goes in front of the section's first line that
+  // is not a comment line, indented like it.
+  void write_blind(std::string_view line) {
+    write_request_line(line.substr(0, first_non_blank(line)));
+    output_.write_line(line);
+    phase_ = EditPhase::finished;
+  }
+
+  // Rule D: blank lines are held back; a line with text stays where it is.
+  void other_line(std::string_view line) {
+    if (is_blank_line(line)) {
+      ++held_back_;
+      return;
+    }
+    write_held_back();
+    output_.write_line(line);
+  }
+
+  // Rule E: the next header ends the section; a new key line goes in front
+  // of the blank lines that close it.
+  void section_ends(std::string_view header) {
+    phase_ = EditPhase::finished;
+    if (adds_lines(mode())) write_request_line({});
+    write_held_back();
+    output_.write_line(header);
+  }
+
+  // Rule F.
+  void key_line(std::string_view line) {
+    write_held_back();
+    if (mode() == WriteModeValue::delete_section) return;
+    if (!key_line_holds(line, request_.key)) {
+      output_.write_line(line);
+      return;
+    }
+    key_line_holding_key(line);
+  }
+
+  // What a key line of the key becomes, by the mode.
+  void key_line_holding_key(std::string_view line) {
+    std::string_view indent = line.substr(0, first_non_blank(line));
+    bool has_value = names_equal(value_of(line), request_.value);
+    switch (mode()) {
+      case WriteModeValue::write:
+        write_request_line(indent);
+        phase_ = EditPhase::finished;
+        break;
+      case WriteModeValue::insert:
+        write_request_line(indent, value_of(line));
+        phase_ = EditPhase::finished;
+        break;
+      case WriteModeValue::append:
+        output_.write(line);
+        output_.write_line(request_.value);
+        phase_ = EditPhase::finished;
+        break;
+      case WriteModeValue::quoted:
+        write_request_line(indent);
+        result_ += 2;
+        phase_ = EditPhase::finished;
+        break;
+      case WriteModeValue::pair:
+        output_.write_line(line);
+        if (has_value) phase_ = EditPhase::finished;
+        break;
+      case WriteModeValue::comment_key:
+        comment_out(line);
+        ++result_;
+        break;
+      case WriteModeValue::delete_key:
+        phase_ = EditPhase::finished;
+        break;
+      case WriteModeValue::delete_pair:
+        if (has_value) {
+          phase_ = EditPhase::finished;
+        } else {
+          output_.write_line(line);
+        }
+        break;
+      case WriteModeValue::comment_pair:
+        if (has_value) {
+          comment_out(line);
+        } else {
+          output_.write_line(line);
+        }
+        break;
+      case WriteModeValue::blind:
+      case WriteModeValue::delete_section:
+        break;  // handled by rules C and F
+    }
+  }
+
+  void comment_out(std::string_view line) {
+    output_.write(";");
+    output_.write_line(line);
+  }
+
+  void write_request_line(std::string_view indent, std::string_view after = {}) {
+    write_key_line(output_, indent, request_.key, request_.value, mode() == WriteModeValue::quoted,
+                   after);
+  }
+
+  // Held-back lines are blank: each goes back as an empty line.
+  void write_held_back() {
+    for (; held_back_ > 0; --held_back_) output_.end_line();
+  }
+
+  Output& output_;
+  const RewriteRequest& request_;
+  EditPhase phase_ = EditPhase::before_section;
+  std::size_t held_back_ = 0;
+  std::size_t result_;
+};
+
+// Lines gathered in memory, each ended by a line feed.
+class TextSink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  void write(std::string_view bytes) { text_.append(bytes); }
+  void end_line() { text_.push_back('\n'); }
+  void write_line(std::string_view line) {
+    write(line);
+    end_line();
+  }
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace quillbox

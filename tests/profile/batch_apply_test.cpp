@@ -1,0 +1,226 @@
+// apply(): batches refused whole, the error of each way a replacement can
+// fail, and a batch being one locked replacement.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <quillbox/edits.hpp>
+#include <string>
+#include <vector>
+
+#include "fault_injection.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace quillbox {
+namespace {
+
+using test::FailingCall;
+using test::TempDir;
+
+constexpr const char* kProfile = "[A]\r\nk=1\r\n\r\n[B]\r\nlist=x,y\r\n";
+
+struct Refusal {
+  const char* what;
+  std::function<void(Edits&)> add;
+};
+
+const Refusal kRefusals[] = {
+    {"line feed in a value", [](Edits& e) { e.write("A", "k", "a\nb"); }},
+    {"Ctrl-Z in a key", [](Edits& e) { e.remove("A", "k\x1a"); }},
+    {"line feed in a section", [](Edits& e) { e.remove_section("A\nB"); }},
+    {"key beginning with [", [](Edits& e) { e.comment_out("A", "[k"); }},
+    {"empty section", [](Edits& e) { e.append("", "k", "v"); }},
+    {"empty key", [](Edits& e) { e.write_pair("A", "", "v"); }},
+    {"empty list key", [](Edits& e) { e.remove_from_list("B", "", "x"); }},
+    {"element added with a line feed", [](Edits& e) { e.add_to_list("B", "list", "z\n"); }},
+    {"replacement with a Ctrl-Z", [](Edits& e) { e.replace_in_list("B", "list", "x", "\x1a"); }},
+};
+
+TEST(BatchApply, AnUnwritableEditRefusesTheWholeBatch) {
+  TempDir dir;
+  for (const Refusal& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.what);
+    for (bool missing : {false, true}) {
+      std::remove(dir.file("p.ini").c_str());
+      if (!missing) dir.write("p.ini", kProfile);
+      Edits edits;
+      edits.write("A", "k", "2").remove_section("B");
+      refusal.add(edits);
+      edits.write("C", "n", "3");
+      Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+      ASSERT_FALSE(applied);
+      EXPECT_EQ(applied.error(), Error::refused);
+      EXPECT_EQ(dir.exists("p.ini"), !missing);
+      if (!missing) {
+        EXPECT_EQ(dir.read("p.ini"), kProfile);
+      }
+    }
+  }
+}
+
+struct Outcome {
+  const char* what;
+  const char* profile;  // nullptr: missing
+  std::function<void(Edits&)> add;
+  std::vector<std::int16_t> results;
+  const char* after;  // nullptr: still missing
+};
+
+const Outcome kOutcomes[] = {
+    // An element that is only looked for may hold anything.
+    {"removing an element with a line feed",
+     kProfile,
+     [](Edits& e) { e.remove_from_list("B", "list", "x\ny"); },
+     {2},
+     "[A]\r\nk=1\r\n\r\n[B]\r\nlist=x,y\r\n"},
+    {"only removals from a missing profile",
+     nullptr,
+     [](Edits& e) { e.remove("A", "k").remove_section("A").remove_from_list("A", "l", "x"); },
+     {1, 1, 0},
+     nullptr},
+    {"list edits that write nothing leave every byte",
+     "[B]\nlist=x,y\r\n\r\nk=1",
+     [](Edits& e) { e.replace_in_list("B", "list", "z", "w").remove_from_list("C", "l", "x"); },
+     {0, 0},
+     "[B]\nlist=x,y\r\n\r\nk=1"},
+    {"an emptied profile takes line feeds",
+     "\xEF\xBB\xBF[A]\r\nk=1\r\n",
+     [](Edits& e) { e.remove("A", "k").remove_section("A").write("B", "n", "2"); },
+     {0, 0, 1},
+     "\xEF\xBB\xBF\n[B]\nn=2\n"},
+    {"created without an empty line, then removed",
+     nullptr,
+     [](Edits& e) { e.write_quoted("A", "k", "v").remove_section("A"); },
+     {1, 0},
+     ""},
+};
+
+TEST(BatchApply, EditsThatFindNothingToDo) {
+  TempDir dir;
+  for (const Outcome& outcome : kOutcomes) {
+    SCOPED_TRACE(outcome.what);
+    std::remove(dir.file("p.ini").c_str());
+    if (outcome.profile != nullptr) dir.write("p.ini", outcome.profile);
+    Edits edits;
+    outcome.add(edits);
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->results, outcome.results);
+    ASSERT_EQ(dir.exists("p.ini"), outcome.after != nullptr);
+    if (outcome.after != nullptr) {
+      EXPECT_EQ(dir.read("p.ini"), outcome.after);
+    }
+  }
+}
+
+class BatchFailure : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.write("p.ini", kProfile); }
+
+  Result<Applied> apply_to(const std::string& name) {
+    Edits edits;
+    edits.write("A", "k", "2").write("Z", "n", "3");
+    return quillbox::apply(dir_.file(name), edits);
+  }
+
+  void expect_untouched() {
+    EXPECT_EQ(dir_.read("p.ini"), kProfile);
+    EXPECT_EQ(dir_.entries(), std::vector<std::string>{"p.ini"});
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(BatchFailure, ProfileInAMissingDirectory) {
+  Result<Applied> applied = apply_to("none/p.ini");
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.error(), Error::missing);
+  expect_untouched();
+}
+
+TEST_F(BatchFailure, NotARegularFileIsRefused) {
+  ASSERT_EQ(::mkdir(dir_.file("d.ini").c_str(), 0700), 0);
+  Result<Applied> applied = apply_to("d.ini");
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.error(), Error::refused);
+  ::rmdir(dir_.file("d.ini").c_str());
+}
+
+struct Fault {
+  const char* call;
+  long fail_at;
+  int error;
+  Error expected;
+};
+
+// open: this process may not write the profile; read: the disk fails under
+// it; write, fsync, renameat: the new contents cannot be stored.
+const Fault kFaults[] = {
+    {"open", 1, EACCES, Error::refused}, {"read", 1, EIO, Error::unreadable},
+    {"write", 1, ENOSPC, Error::io},     {"fsync", 1, EIO, Error::io},
+    {"renameat", -1, EIO, Error::io},
+};
+
+TEST_F(BatchFailure, EachFailingCallGivesItsError) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.call);
+    Result<Applied> applied = [&] {
+      FailingCall failing(fault.call, fault.fail_at, fault.error);
+      return apply_to("p.ini");
+    }();
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error(), fault.expected);
+    expect_untouched();
+  }
+}
+
+TEST_F(BatchFailure, LockHeldForTheWholeWait) {
+  test::SystemCallsRestored restored;
+  platform::lock_wait_limit() = 100;
+  int holder = ::open(dir_.file("p.ini").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  Result<Applied> applied = apply_to("p.ini");
+  ::close(holder);
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.error(), Error::locked);
+  expect_untouched();
+}
+
+TEST(BatchApply, ABatchIsOneLockedReplacement) {
+  TempDir dir;
+  dir.write("p.ini", kProfile);
+  struct stat before;
+  ASSERT_EQ(::stat(dir.file("p.ini").c_str(), &before), 0);
+  Edits edits;
+  const char* const keys[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6"};
+  const char* const values[] = {"1", "22", "333"};
+  for (int i = 0; i < 50; ++i) {
+    const char* key = keys[i % 7];
+    edits.write(i % 2 == 0 ? "A" : "B", key, values[i % 3]).add_to_list("B", "list", key);
+  }
+  edits.remove_section("A").write("A", "again", "1");
+  long locks = 0;
+  Result<Applied> applied = [&] {
+    FailingCall counting("flock", 0);
+    Result<Applied> result = quillbox::apply(dir.file("p.ini"), edits);
+    locks = counting.count();
+    return result;
+  }();
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->results.size(), edits.size());
+  EXPECT_EQ(locks, 1);
+  struct stat after;
+  ASSERT_EQ(::stat(dir.file("p.ini").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
+  EXPECT_EQ(dir.read("p.ini").substr(0, 10), "\r\n[B]\r\nlis");
+}
+
+}  // namespace
+}  // namespace quillbox
