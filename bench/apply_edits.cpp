@@ -2,10 +2,9 @@
 // large workload's shape in one quillbox::apply, spread over its sections.
 // Usage: quillbox_apply_bench PROFILE SECTIONS COUNT VALUE
 // Exit status 0 when every write landed, 1 otherwise.
-#include <quillbox/quillbox.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+#include <quillbox/quillbox.hpp>
 #include <string>
 
 namespace {
