@@ -3,8 +3,6 @@
 // that a rename elsewhere on the way cannot redirect it.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
@@ -17,11 +15,12 @@ struct FileLocation {
   std::string name;
 };
 
-// The real directory and name of the file open on fd (status: its fstat),
+// The real directory and name of the file open on fd (status: its status),
 // taken from the open file itself, so that symbolic links count exactly as
 // the kernel followed them for this process. Absent when it cannot be
 // found, or when that name no longer holds the file.
-std::optional<FileLocation> locate_open_file(int fd, const struct stat& status, const char* path);
+std::optional<FileLocation> locate_open_file(int fd, const platform::FileStatus& status,
+                                             const char* path);
 
 // The directory that would hold a new file at path, and its name there.
 // Absent when the directory cannot be opened, or path names a symbolic link:
@@ -29,6 +28,6 @@ std::optional<FileLocation> locate_open_file(int fd, const struct stat& status, 
 std::optional<FileLocation> locate_new_file(const char* path);
 
 // Does the location's name still hold the file whose status is `status`?
-bool still_holds(const FileLocation& location, const struct stat& status);
+bool still_holds(const FileLocation& location, const platform::FileStatus& status);
 
 }  // namespace quillbox

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace quillbox::platform {
 
@@ -85,6 +87,35 @@ bool rewind(int fd);
 // Is the file open on fd a directory? False also when that cannot be told.
 bool is_directory(int fd);
 
+enum class FileKind { regular, directory, other };
+
+// Which file a name or an open file is, and of what kind.
+struct FileStatus {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;  // the file's number on its device
+  FileKind kind = FileKind::other;
+
+  bool same_file(const FileStatus& other) const {
+    return device == other.device && file == other.file;
+  }
+};
+
+// The status of the file open on fd; absent when it cannot be had.
+std::optional<FileStatus> status_of(int fd);
+
+// The status of the file that path names (links followed); absent when it
+// cannot be had (last_failure() tells why).
+std::optional<FileStatus> status_of_path(const char* path);
+
+// Why the last call of this module failed, in the terms callers decide by.
+enum class Failure {
+  missing,  // no such file, or a directory on the way is missing
+  refused,  // not allowed: permissions, a read-only file system, a directory
+  busy,     // another process holds it (a lock)
+  other,    // anything else: an I/O error, no space, ...
+};
+Failure last_failure();
+
 // Does a file (of any kind) of that name exist?
 bool exists(const char* path);
 
@@ -107,8 +138,9 @@ bool lock_exclusive_until(int fd, long long deadline);
 // changes it.
 int& lock_wait_limit();
 
-// The permission bits that a new file gets from this process's umask.
-mode_t new_file_mode();
+// Gives the file open on fd the permissions that a new file of this
+// process gets (from its umask); false on failure.
+bool give_new_file_mode(int fd);
 
 // Fills size bytes with random bits; false when the system cannot.
 bool random_bytes(void* buffer, std::size_t size);

@@ -1,5 +1,7 @@
 #include "platform/access_carry_over.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -90,7 +92,9 @@ bool carry_over_attributes(int from, int to) {
 
 }  // namespace
 
-bool carry_over_access(int from, const struct stat& old, int to) {
+bool carry_over_access(int from, int to) {
+  struct stat old;
+  if (platform::calls().fstat(from, &old) != 0) return false;
   if (!carry_over_owner(old, to)) return false;
   // The bits before the attributes: an access ACL sets the group bits anew.
   if (platform::calls().fchmod(to, old.st_mode & 07777) != 0) return false;

@@ -1,6 +1,7 @@
 #include "platform/file_location.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string_view>
@@ -56,14 +57,16 @@ std::optional<FileLocation> open_parent(std::string_view path) {
 
 }  // namespace
 
-bool still_holds(const FileLocation& location, const struct stat& status) {
+bool still_holds(const FileLocation& location, const platform::FileStatus& status) {
   struct stat named;
   return platform::calls().fstatat(location.directory.get(), location.name.c_str(), &named,
                                    AT_SYMLINK_NOFOLLOW) == 0 &&
-         named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+         static_cast<std::uint64_t>(named.st_dev) == status.device &&
+         static_cast<std::uint64_t>(named.st_ino) == status.file;
 }
 
-std::optional<FileLocation> locate_open_file(int fd, const struct stat& status, const char* path) {
+std::optional<FileLocation> locate_open_file(int fd, const platform::FileStatus& status,
+                                             const char* path) {
   std::string real_path;
   if (!path_of_open_file(fd, real_path)) {
     // Without the kernel's word the path is taken as it stands, but only

@@ -131,6 +131,50 @@ bool is_directory(int fd) {
   return calls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+namespace {
+
+FileStatus status_from(const struct stat& native) {
+  FileStatus status;
+  status.device = static_cast<std::uint64_t>(native.st_dev);
+  status.file = static_cast<std::uint64_t>(native.st_ino);
+  status.kind = S_ISREG(native.st_mode)   ? FileKind::regular
+                : S_ISDIR(native.st_mode) ? FileKind::directory
+                                          : FileKind::other;
+  return status;
+}
+
+}  // namespace
+
+std::optional<FileStatus> status_of(int fd) {
+  struct stat native;
+  if (calls().fstat(fd, &native) != 0) return std::nullopt;
+  return status_from(native);
+}
+
+std::optional<FileStatus> status_of_path(const char* path) {
+  struct stat native;
+  if (calls().stat(path, &native) != 0) return std::nullopt;
+  return status_from(native);
+}
+
+Failure last_failure() {
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return Failure::refused;
+    case EWOULDBLOCK:
+      return Failure::busy;
+    default:
+      return Failure::other;
+  }
+}
+
 bool exists(const char* path) {
   struct stat status;
   return calls().stat(path, &status) == 0;
@@ -173,10 +217,10 @@ bool lock_exclusive_until(int fd, long long deadline) {
   }
 }
 
-mode_t new_file_mode() {
+bool give_new_file_mode(int fd) {
   mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~mask;
+  return calls().fchmod(fd, 0666 & ~mask) == 0;
 }
 
 bool random_bytes(void* buffer, std::size_t size) {

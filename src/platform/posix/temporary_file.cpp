@@ -159,8 +159,6 @@ bool TemporaryFile::give_name() {
 
 bool TemporaryFile::copy_into_named() {
   platform::FileDescriptor unnamed = std::move(fd_);
-  struct stat status;
-  if (platform::calls().fstat(unnamed.get(), &status) != 0) return false;
   if (!create_named() || !platform::rewind(unnamed.get())) return false;
   std::string block(kCopyBlock, '\0');
   for (;;) {
@@ -169,7 +167,7 @@ bool TemporaryFile::copy_into_named() {
     if (got == 0) break;
     if (!platform::write_all(fd_.get(), block.data(), static_cast<std::size_t>(got))) return false;
   }
-  return carry_over_access(unnamed.get(), status, fd_.get()) && platform::sync(fd_.get());
+  return carry_over_access(unnamed.get(), fd_.get()) && platform::sync(fd_.get());
 }
 
 Placement TemporaryFile::replace(const std::string& name) {

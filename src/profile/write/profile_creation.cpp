@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <optional>
 
 #include "platform/file_location.h"
@@ -20,15 +19,21 @@ Outcome write_contents(int fd, const ProfilePass& pass, std::int16_t& result) {
   bool ok = true;
   result = pass(nothing, output, ok);
   if (!ok) return Outcome::unchanged;
-  bool stored = output.flush() && platform::calls().fchmod(fd, platform::new_file_mode()) == 0 &&
-                platform::sync(fd);
+  bool stored = output.flush() && platform::give_new_file_mode(fd) && platform::sync(fd);
   return stored ? Outcome::done : Outcome::io;
 }
 
 // Why a directory or a file could not be made or opened there.
 Outcome creation_failure() {
-  if (errno == ENOENT || errno == ENOTDIR) return Outcome::missing;
-  if (errno == EACCES || errno == EPERM || errno == EROFS) return Outcome::refused;
+  switch (platform::last_failure()) {
+    case platform::Failure::missing:
+      return Outcome::missing;
+    case platform::Failure::refused:
+      return Outcome::refused;
+    case platform::Failure::busy:
+    case platform::Failure::other:
+      break;
+  }
   return Outcome::io;
 }
 

@@ -1,6 +1,5 @@
 #include "profile/write/safe_replacement.h"
 
-#include <cerrno>
 #include <optional>
 
 #include "platform/access_carry_over.h"
@@ -21,16 +20,15 @@ constexpr std::size_t kReadBlock = 1024 * 1024;
 
 enum class Naming { same_file, replaced, unknown };
 
-// Does path still name the file open on fd (status: its fstat), or has
-// another writer replaced or removed it meanwhile?
-Naming naming_of(const char* path, int fd, struct stat& status) {
-  struct stat named;
-  if (platform::calls().fstat(fd, &status) != 0) return Naming::unknown;
-  if (platform::calls().stat(path, &named) != 0) {
-    return errno == ENOENT ? Naming::replaced : Naming::unknown;
+// Does path still name the file open on fd (status: that file's status),
+// or has another writer replaced or removed it meanwhile?
+Naming naming_of(const char* path, const platform::FileStatus& status) {
+  std::optional<platform::FileStatus> named = platform::status_of_path(path);
+  if (!named) {
+    return platform::last_failure() == platform::Failure::missing ? Naming::replaced
+                                                                  : Naming::unknown;
   }
-  bool same = named.st_dev == status.st_dev && named.st_ino == status.st_ino;
-  return same ? Naming::same_file : Naming::replaced;
+  return named->same_file(status) ? Naming::same_file : Naming::replaced;
 }
 
 // Runs the pass from the old contents on `in` to the new file `out`, with the
@@ -49,14 +47,14 @@ Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_
 
 // The locked part: the new contents in a private file beside the profile,
 // given the profile's access, flushed, and renamed over the profile.
-Replacement replace_locked(const FileLocation& location, int in, const struct stat& old,
+Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass) {
   TemporaryFile file;
   if (!file.create_in(location.directory.get())) return {Outcome::io, 0};
   std::int16_t result = 0;
   Outcome written = write_new_contents(in, file.fd(), pass, result);
   if (written != Outcome::done) return {written, 0};
-  if (!carry_over_access(in, old, file.fd()) || !platform::sync(file.fd())) return {Outcome::io, 0};
+  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) return {Outcome::io, 0};
   if (!still_holds(location, old)) return {Outcome::io, 0};
   if (file.replace(location.name) != Placement::placed) return {Outcome::io, 0};
   // The new contents are in place; a directory that cannot be synced does
@@ -78,10 +76,15 @@ Attempt create_missing(const char* path, const ProfilePass& missing, long long d
 }
 
 // Why the profile could not be opened for update.
-Outcome open_failure() {
-  if (errno == ENOENT || errno == ENOTDIR) return Outcome::missing;
-  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY) {
-    return Outcome::refused;
+Outcome open_failure(platform::Failure failure) {
+  switch (failure) {
+    case platform::Failure::missing:
+      return Outcome::missing;
+    case platform::Failure::refused:
+      return Outcome::refused;
+    case platform::Failure::busy:
+    case platform::Failure::other:
+      break;
   }
   return Outcome::unreadable;
 }
@@ -94,29 +97,32 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
   report = {Outcome::io, 0};
   platform::FileDescriptor in(platform::open_for_update(path));
   if (!in.is_open()) {
-    report.outcome = open_failure();
-    if (errno != ENOENT || missing == nullptr) return Attempt::done;
+    platform::Failure failure = platform::last_failure();
+    report.outcome = open_failure(failure);
+    // Only a profile that is surely not there is created.
+    if (failure != platform::Failure::missing || missing == nullptr) return Attempt::done;
     return create_missing(path, *missing, deadline, report);
   }
   // The wait running out touches nothing.
   if (!platform::lock_exclusive_until(in.get(), deadline)) {
-    report.outcome = errno == EWOULDBLOCK ? Outcome::locked : Outcome::io;
+    bool busy = platform::last_failure() == platform::Failure::busy;
+    report.outcome = busy ? Outcome::locked : Outcome::io;
     return Attempt::done;
   }
-  struct stat old;
-  Naming naming = naming_of(path, in.get(), old);
+  std::optional<platform::FileStatus> old = platform::status_of(in.get());
+  Naming naming = old ? naming_of(path, *old) : Naming::unknown;
   if (naming == Naming::replaced) return Attempt::try_again;
   if (naming == Naming::unknown) {
     report.outcome = Outcome::unreadable;
     return Attempt::done;
   }
-  if (!S_ISREG(old.st_mode)) {
+  if (old->kind != platform::FileKind::regular) {
     report.outcome = Outcome::refused;
     return Attempt::done;
   }
-  std::optional<FileLocation> location = locate_open_file(in.get(), old, path);
+  std::optional<FileLocation> location = locate_open_file(in.get(), *old, path);
   if (!location) return Attempt::done;
-  report = replace_locked(*location, in.get(), old, existing);
+  report = replace_locked(*location, in.get(), *old, existing);
   return Attempt::done;
 }
 

@@ -1,6 +1,5 @@
 #include <quillbox/profile.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -82,7 +81,7 @@ std::int16_t write_profile_string(const char* section, const char* key, const ch
   if (platform::exists(file)) return replace_through_scratch(file, section, key, value, mode);
   // Only a profile that is surely not there is missing; one that cannot be
   // looked at (no permission on the way, an I/O error) is a failure.
-  if (errno != ENOENT && errno != ENOTDIR) return 0;
+  if (platform::last_failure() != platform::Failure::missing) return 0;
   if (request.mode > WriteModeValue::pair) return 1;
   ProfilePass rewrite = [&request](LineReader& input, LineWriter& output, bool&) {
     return run_rewrite_pass(input, output, request);
