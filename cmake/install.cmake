@@ -9,7 +9,8 @@ set(QUILLBOX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quillbox)
 set(QUILLBOX_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(QUILLBOX_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# Installed consumers include <quillbox/profile.h> and may link the library
+# Installed consumers include <quillbox/quillbox.hpp> or <quillbox/profile.h>
+# and may link the library
 # into shared objects of their own.
 target_include_directories(quillbox_profile PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(quillbox_profile INTERFACE cxx_std_17)

@@ -19,7 +19,9 @@ echo "-- build and install into $stage"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 cmake --install "$build" --prefix "$stage" >/dev/null
-for file in bin/quillbox include/quillbox/profile.h lib/libquillbox_profile.a \
+for file in bin/quillbox include/quillbox/profile.h include/quillbox/quillbox.hpp \
+  include/quillbox/result.hpp include/quillbox/reading.hpp include/quillbox/edits.hpp \
+  lib/libquillbox_profile.a \
   lib/cmake/Quillbox/QuillboxConfig.cmake lib/cmake/Quillbox/QuillboxConfigVersion.cmake \
   lib/cmake/Quillbox/QuillboxTargets.cmake lib/pkgconfig/quillbox.pc \
   share/man/man1/quillbox.1 share/bash-completion/completions/quillbox; do
@@ -74,10 +76,20 @@ PROFILE
 # check_demo PROFILE OUTPUT: what profile_demo printed and left behind.
 check_demo() {
   grep -qx 'Window/Width = 1600' "$2" || fail "profile_demo printed: $(cat "$2")"
+  grep -qx 'Window/Height = (none)' "$2" || fail "profile_demo printed: $(cat "$2")"
   grep -qx '  Width = 800' "$2" || fail "profile_demo did not list the profile: $(cat "$2")"
-  grep -qx 'Width=1600' "$1" || fail "profile_demo left: $(cat "$1")"
-  grep -qx 'Plugins=core,net,ui,demo' "$1" || fail "profile_demo left: $(cat "$1")"
-  grep -qx 'Greeting="hello, world"' "$1" || fail "profile_demo left: $(cat "$1")"
+  diff -u - "$1" <<'PROFILE' || fail "profile_demo left another profile"
+; Settings of a small application
+[Window]
+Width=1600
+Title=Quillbox demo
+
+[Paths]
+Plugins=core,net,ui,demo
+
+[Demo]
+Greeting="hello, world"
+PROFILE
 }
 
 run_examples "$stage"

@@ -1,36 +1,53 @@
-// Shows the Quillbox engine from a program of its own: lists a profile,
-// reads a number, writes a key and a list element, and reads them back.
+// Shows Quillbox's C++ interface from a program of its own: loads a profile,
+// lists its sections, keys and values, applies one batch of writes, a
+// removal and a list edit, and checks what the batch left.
 // Usage: profile_demo PROFILE
-#include <quillbox/profile.h>
-
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <quillbox/quillbox.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Prints every section of the profile with its keys and their values.
-bool print_profile(const char* file) {
-  std::vector<std::string> sections;
-  if (!quillbox::list_profile_sections(file, sections)) return false;
-  for (const std::string& section : sections) {
-    std::printf("[%s]\n", section.c_str());
-    std::vector<std::string> keys;
-    quillbox::list_profile_keys(file, section, keys);
-    for (const std::string& key : keys) {
-      std::string value;
-      quillbox::find_profile_value(file, section, key, value);
-      std::printf("  %s = %s\n", key.c_str(), value.c_str());
-    }
-  }
-  return true;
+void print(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// Reads the key back and says whether it holds the expected value.
-bool holds(const char* file, const char* section, const char* key, const std::string& expected) {
-  std::string value;
-  quillbox::find_profile_value(file, section, key, value);
-  std::printf("%s/%s = %s\n", section, key, value.c_str());
+// Prints every section of the profile with its keys and their values.
+void print_profile(const quillbox::Profile& profile) {
+  for (std::string_view section : profile.sections()) {
+    print("[");
+    print(section);
+    print("]\n");
+    for (std::string_view key : profile.keys(section)) {
+      print("  ");
+      print(key);
+      print(" = ");
+      print(profile.value(section, key).value_or(""));
+      print("\n");
+    }
+  }
+}
+
+int number_or(std::optional<std::string_view> text, int fallback) {
+  int number = fallback;
+  if (text) std::from_chars(text->data(), text->data() + text->size(), number);
+  return number;
+}
+
+// Prints the key as it reads now and says whether it holds the expected value.
+bool holds(const quillbox::Profile& profile, std::string_view section, std::string_view key,
+           std::optional<std::string_view> expected) {
+  std::optional<std::string_view> value = profile.value(section, key);
+  print(section);
+  print("/");
+  print(key);
+  print(" = ");
+  print(value.value_or("(none)"));
+  print("\n");
   return value == expected;
 }
 
@@ -41,25 +58,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: profile_demo PROFILE\n");
     return 2;
   }
-  const char* file = argv[1];
-  if (!print_profile(file)) {
-    std::fprintf(stderr, "profile_demo: cannot read %s\n", file);
+  const std::string file = argv[1];
+  quillbox::Result<quillbox::Profile> before = quillbox::Profile::load(file);
+  if (!before) {
+    std::fprintf(stderr, "profile_demo: cannot read %s\n", file.c_str());
     return 1;
   }
+  print_profile(*before);
 
-  // The engine's results are counts: 0 means nothing found or nothing done.
-  const int width = quillbox::read_profile_int("Window", "Width", 640, file);
-  const std::string doubled = std::to_string(width * 2);
-  bool ok = quillbox::write_profile_string("Window", "Width", doubled.c_str(), file) != 0;
-  ok = quillbox::add_to_profile_list(file, "Paths", "Plugins", "demo", nullptr) != 0 && ok;
-  ok = quillbox::write_profile_quoted("Demo", "Greeting", "hello, world", file) != 0 && ok;
+  // One batch: one lock, one pass, one atomic replacement.
+  const std::string doubled = std::to_string(number_or(before->value("Window", "Width"), 640) * 2);
+  quillbox::Edits edits;
+  edits.write("Window", "Width", doubled)
+      .add_to_list("Paths", "Plugins", "demo")
+      .write_quoted("Demo", "Greeting", "hello, world")
+      .remove("Window", "Height");
+  quillbox::Result<quillbox::Applied> applied = quillbox::apply(file, edits);
+  if (!applied) {
+    std::fprintf(stderr, "profile_demo: the batch was not applied\n");
+    return 1;
+  }
+  // Each result is its command's: the length of the value written, the
+  // number of list elements; a removal's result is its value's length, 0.
+  const std::vector<std::int16_t>& results = applied->results;
+  bool ok = results.size() == 4 && results[0] == static_cast<std::int16_t>(doubled.size()) &&
+            results[1] == 4 && results[2] != 0;
 
-  ok = holds(file, "Window", "Width", doubled) && ok;
-  ok = holds(file, "Demo", "Greeting", "\"hello, world\"") && ok;
-  char plugins[256];
-  quillbox::read_profile_string("Paths", "Plugins", "", plugins,
-                                static_cast<std::int16_t>(sizeof plugins), file);
-  std::printf("Paths/Plugins = %s\n", plugins);
-  if (!ok) std::fprintf(stderr, "profile_demo: a write did not land\n");
+  quillbox::Result<quillbox::Profile> after = quillbox::Profile::load(file);
+  if (!after) return 1;
+  ok = holds(*after, "Window", "Width", doubled) && ok;
+  ok = holds(*after, "Window", "Height", std::nullopt) && ok;
+  ok = holds(*after, "Demo", "Greeting", "\"hello, world\"") && ok;
+  ok = holds(*after, "Paths", "Plugins", "core,net,ui,demo") && ok;
+  if (!ok) std::fprintf(stderr, "profile_demo: an edit did not land\n");
   return ok ? 0 : 1;
 }
