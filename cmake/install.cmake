@@ -10,8 +10,7 @@ set(QUILLBOX_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(QUILLBOX_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Installed consumers include <quillbox/quillbox.hpp> or <quillbox/profile.h>
-# and may link the library
-# into shared objects of their own.
+# and may link the library into shared objects of their own.
 target_include_directories(quillbox_profile PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(quillbox_profile INTERFACE cxx_std_17)
 set_target_properties(quillbox_profile PROPERTIES EXPORT_NAME profile POSITION_INDEPENDENT_CODE ON)
