@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "profile/batch/edit_rules.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/list/list_rebuild.h"
@@ -46,12 +47,8 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
 // The two lines of a new profile.
 std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
                                std::string_view value) {
-  output.write("[");
-  output.write(section);
-  output.write_line("]");
-  output.write(key);
-  output.write("=");
-  output.write_line(value);
+  write_header_line(output, section);
+  write_key_line(output, {}, key, value, false);
   return saturate(value.size());
 }
 

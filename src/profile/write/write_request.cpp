@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "profile/batch/edit_rules.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/write/rewrite_pass.h"
@@ -45,15 +46,8 @@ std::string_view text_or_empty(const char* text) {
 
 // The two lines of a new profile: its section header line and key line.
 std::int16_t write_new_profile(LineWriter& output, const RewriteRequest& request) {
-  bool quoted = request.mode == WriteModeValue::quoted;
-  output.write("[");
-  output.write(request.section);
-  output.write_line("]");
-  output.write(request.key);
-  output.write(quoted ? "=\"" : "=");
-  output.write(request.value);
-  if (quoted) output.write("\"");
-  output.end_line();
+  write_header_line(output, request.section);
+  write_key_line(output, {}, request.key, request.value, request.mode == WriteModeValue::quoted);
   return saturate(request.value.size());
 }
 
