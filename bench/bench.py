@@ -354,8 +354,7 @@ def small_workloads(folder, place, tools, settings):
         write.commands.append(Command(
             "git config (set)", f"git config -f {git_file} colors.width 12", "peer", pace,
             prepare=git_prepare, verify=[(f"git config -f {git_file} colors.width", "12\n")]))
-    # crudini takes minutes on the large merge: it is timed on the others.
-    if tools.crudini and own_keys is None:
+    if tools.crudini:
         c_file, c_prepare = copy("crudini.ini")
         write.commands.append(Command(
             "crudini --set", f"crudini --set {c_file} Colors Width 12", "peer",
