@@ -24,6 +24,8 @@
 
 namespace quillbox {
 
+class ProfileText;
+
 // A profile read whole into memory. Every view it hands out points into the
 // profile's own text: it stays valid while the profile lives, also after the
 // profile has been moved (views then point into the profile moved to).
@@ -46,10 +48,15 @@ class Profile {
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
 
  private:
-  explicit Profile(std::unique_ptr<const std::string> text) : text_(std::move(text)) {}
+  friend class ProfileText;
+  struct Release {
+    void operator()(const ProfileText* text) const;
+  };
+  explicit Profile(std::unique_ptr<const ProfileText, Release> text) : text_(std::move(text)) {}
 
-  // The lines of the file, each ended by one LF; never moves once loaded.
-  std::unique_ptr<const std::string> text_;
+  // The lines of the file and where its sections and keys lie; never moves
+  // once loaded.
+  std::unique_ptr<const ProfileText, Release> text_;
 };
 
 // The same look-up as Profile::value, streamed from the file: the memory

@@ -1,8 +1,9 @@
 #include <quillbox/reading.hpp>
 
 #include "platform/platform.h"
+#include "profile/api/profile_text.h"
+#include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
-#include "profile/read/text_lines.h"
 #include "text/line_reader.h"
 
 namespace quillbox {
@@ -15,49 +16,53 @@ Error open_failure(const std::filesystem::path& file) {
 
 }  // namespace
 
+void Profile::Release::operator()(const ProfileText* text) const {
+  delete text;
+}
+
 Result<Profile> Profile::load(const std::filesystem::path& file) {
   ProfileFile profile(file.c_str());
   if (!profile.is_open()) return open_failure(file);
-  auto text = std::make_unique<std::string>();
   LineReader reader(profile.fd());
-  std::string_view line;
-  while (reader.next(line)) {
-    text->append(line);
-    text->push_back('\n');
-  }
-  if (reader.failed()) return Error::unreadable;
-  return Profile(std::move(text));
+  std::unique_ptr<ProfileText> text = ProfileText::read(reader);
+  if (!text) return Error::unreadable;
+  return Profile(std::unique_ptr<const ProfileText, Release>(text.release()));
 }
 
 std::vector<std::string_view> Profile::sections() const {
   std::vector<std::string_view> names;
   if (!text_) return names;
-  TextLines lines(*text_);
-  each_section_name(lines, [&names](std::string_view name) {
-    names.push_back(name);
-    return true;
-  });
+  names.reserve(text_->section_count());
+  for (std::size_t s = 0; s < text_->section_count(); ++s) names.push_back(text_->section_name(s));
   return names;
 }
 
 std::vector<std::string_view> Profile::keys(std::string_view section) const {
   std::vector<std::string_view> names;
-  if (!text_) return names;
-  TextLines lines(*text_);
-  each_key_name(lines, section, [&names](std::string_view name) {
-    names.push_back(name);
-    return true;
-  });
+  std::size_t found = text_ ? text_->find_section(section) : ProfileText::kNone;
+  if (found == ProfileText::kNone) return names;
+  ProfileText::KeyRange keys = text_->keys(found);
+  names.reserve(keys.end - keys.begin);
+  for (std::size_t k = keys.begin; k < keys.end; ++k) {
+    names.push_back(key_name_of(text_->key_line(k)));
+  }
   return names;
 }
 
 std::optional<std::string_view> Profile::value(std::string_view section,
                                                std::string_view key) const {
-  if (!text_) return std::nullopt;
-  TextLines lines(*text_);
-  std::string_view found;
-  if (!find_value(lines, section, key, found)) return std::nullopt;
-  return found;
+  std::size_t found = text_ && !key.empty() ? text_->find_section(section) : ProfileText::kNone;
+  if (found == ProfileText::kNone) return std::nullopt;
+  ProfileText::KeyRange keys = text_->keys(found);
+  for (std::size_t k = keys.begin; k < keys.end; ++k) {
+    std::string_view line = text_->key_line(k);
+    if (!key_line_holds(line, key)) continue;
+    // The first line of the key decides; an empty value there is no value.
+    std::string_view value = value_of(line);
+    if (value.empty()) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
 }
 
 Result<std::optional<std::string>> value(const std::filesystem::path& file,

@@ -2,6 +2,7 @@
 
 #include "profile/batch/batch_edit.h"
 #include "profile/batch/batch_pass.h"
+#include "profile/batch/edit_source.h"
 #include "profile/engine.h"
 #include "profile/write/safe_replacement.h"
 
@@ -23,21 +24,39 @@ Error error_of(Outcome outcome) {
   }
 }
 
+// The queued edits of a batch, handed out as they stand.
+class QueuedEdits final : public EditSource {
+ public:
+  explicit QueuedEdits(const Edits& edits) : edits_(edits) {}
+  std::size_t size() const override { return edits_.size(); }
+  Edits::Edit edit(std::size_t i) const override { return edits_[i]; }
+
+ private:
+  const Edits& edits_;
+};
+
 }  // namespace
 
 Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
-  std::vector<BatchEdit> batch;
-  if (!prepare_edits(edits, batch)) return Error::refused;
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (!can_be_carried_out(edits[i])) return Error::refused;
+  }
+  return apply_source(file, QueuedEdits(edits));
+}
+
+Result<Applied> apply_source(const std::filesystem::path& file, const EditSource& edits,
+                             bool with_results) {
   Applied applied;
-  applied.results.assign(batch.size(), 0);
-  if (batch.empty()) return applied;
+  if (with_results) applied.results.assign(edits.size(), 0);
+  if (edits.size() == 0) return applied;
+  EditResults results(with_results ? &applied.results : nullptr);
   if (file.empty()) return Error::missing;
 
   // The pass abandons the replacement when no edit rewrote the profile, so
   // that it stays exactly as it was (or is not created).
   auto pass_over = [&](bool missing) {
     return [&, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-      ok = run_batch_pass(input, output, batch, applied.results, missing);
+      ok = run_batch_pass(input, output, edits, results, missing);
       return 1;
     };
   };

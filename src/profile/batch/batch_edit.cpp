@@ -1,5 +1,7 @@
 #include "profile/batch/batch_edit.h"
 
+#include <cstring>
+
 namespace quillbox {
 namespace {
 
@@ -62,6 +64,8 @@ std::string_view written_text(const Edits::Edit& edit) {
   }
 }
 
+}  // namespace
+
 bool can_be_carried_out(const Edits::Edit& edit) {
   if (edit.section.empty() || breaks_line(edit.section)) return false;
   if (edit.kind == Kind::remove_section) return true;
@@ -69,24 +73,18 @@ bool can_be_carried_out(const Edits::Edit& edit) {
   return !breaks_line(written_text(edit));
 }
 
-}  // namespace
-
 bool breaks_line(std::string_view text) {
-  return text.find_first_of("\n\x1a") != std::string_view::npos;
+  if (text.empty()) return false;
+  return std::memchr(text.data(), '\n', text.size()) != nullptr ||
+         std::memchr(text.data(), '\x1a', text.size()) != nullptr;
 }
 
-bool prepare_edits(const Edits& edits, std::vector<BatchEdit>& prepared) {
-  prepared.clear();
-  prepared.reserve(edits.size());
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    Edits::Edit edit = edits[i];
-    if (!can_be_carried_out(edit)) return false;
-    BatchEdit& batch = prepared.emplace_back();
-    batch.request = {edit.section, edit.key, edit.text, mode_of(edit.kind)};
-    batch.list = list_operation_of(edit.kind);
-    if (edit.kind == Kind::replace_in_list) batch.data = edit.data;
-  }
-  return true;
+BatchEdit batch_edit_of(const Edits::Edit& edit) {
+  BatchEdit batch;
+  batch.request = {edit.section, edit.key, edit.text, mode_of(edit.kind)};
+  batch.list = list_operation_of(edit.kind);
+  if (edit.kind == Kind::replace_in_list) batch.data = edit.data;
+  return batch;
 }
 
 }  // namespace quillbox

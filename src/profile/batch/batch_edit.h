@@ -18,15 +18,28 @@ struct BatchEdit {
   RewriteRequest request;
   std::optional<ListOperation> list;
   std::optional<std::string_view> data;  // the replacement of replace_in_list
-
-  // Plain writes and list edits: a run of them into one section is carried
-  // out in a single walk of the section.
-  bool joins_runs() const { return list.has_value() || request.mode == WriteModeValue::write; }
 };
 
-// The batch's edits in order; false when one of them can never be carried
-// out (its texts could not be written, or a name it needs is empty).
-bool prepare_edits(const Edits& edits, std::vector<BatchEdit>& prepared);
+// Plain writes and list edits: a run of them into one section is carried
+// out in a single walk of the section.
+constexpr bool joins_runs(Edits::Kind kind) {
+  switch (kind) {
+    case Edits::Kind::write:
+    case Edits::Kind::add_to_list:
+    case Edits::Kind::remove_from_list:
+    case Edits::Kind::replace_in_list:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The edit as the engine carries it out.
+BatchEdit batch_edit_of(const Edits::Edit& edit);
+
+// False when the edit can never be carried out: its texts could not be
+// written, or a name it needs is empty.
+bool can_be_carried_out(const Edits::Edit& edit);
 
 // Would a text break the line it is written into (a line feed or Ctrl-Z)?
 bool breaks_line(std::string_view text);

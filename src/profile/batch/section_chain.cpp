@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "profile/batch/edit_rules.h"
-#include "profile/batch/section_run.h"
 #include "profile/line_syntax.h"
 #include "text/line_writer.h"
 
@@ -29,21 +28,56 @@ std::int16_t result_of(const RewriteRequest& request, std::int16_t result) {
   return result;
 }
 
+void add_to_run(std::vector<EditRange>& run, std::size_t edit) {
+  if (!run.empty() && run.back().end == edit) {
+    ++run.back().end;
+    return;
+  }
+  run.push_back({edit, edit + 1});
+}
+
 }  // namespace
 
-SectionChain::SectionChain(const std::vector<BatchEdit>& edits, std::vector<std::int16_t>& results)
+SectionChain::SectionChain(const EditSource& edits, EditResults& results)
     : edits_(edits), results_(results), sections_(1) {}
 
+void SectionChain::reset() {
+  count_ = 1;
+  Held& front = sections_.front();
+  front.lines.clear();
+  front.run.clear();
+  front.next = kNone;
+  order_.clear();
+  by_name_.reset();
+  last_ = 0;
+  rewrote_ = false;
+  emptied_ = false;
+}
+
+SectionChain::Held& SectionChain::new_section() {
+  if (count_ == sections_.size()) sections_.emplace_back();
+  Held& held = sections_[count_++];
+  held.lines.clear();
+  held.name.clear();
+  held.run.clear();
+  held.previous = held.next = held.next_of_name = kNone;
+  return held;
+}
+
 void SectionChain::add_section(std::string_view header_line) {
-  sections_.emplace_back().lines.append(header_line).push_back('\n');
+  new_section().lines.append(header_line).push_back('\n');
 }
 
 void SectionChain::add_line(std::string_view line) {
-  sections_.back().lines.append(line).push_back('\n');
+  sections_[count_ - 1].lines.append(line).push_back('\n');
 }
 
-void SectionChain::add_edits(const std::vector<std::size_t>& edits) {
-  order_.insert(order_.end(), edits.begin(), edits.end());
+void SectionChain::add_lines(std::string_view lines) {
+  sections_[count_ - 1].lines.append(lines);
+}
+
+void SectionChain::add_edits(EditRange edits) {
+  order_.push_back(edits);
 }
 
 void SectionChain::carry_out(bool ends_profile, bool missing, bool whole_profile) {
@@ -51,8 +85,9 @@ void SectionChain::carry_out(bool ends_profile, bool missing, bool whole_profile
   missing_ = missing;
   whole_profile_ = whole_profile;
   link_sections();
-  std::sort(order_.begin(), order_.end());
-  for (std::size_t edit : order_) carry_out_edit(edit);
+  std::sort(order_.begin(), order_.end(),
+            [](EditRange a, EditRange b) { return a.begin < b.begin; });
+  for (EditRange range : order_) carry_out_range(range);
   for (std::size_t s = 0; s != kNone; s = sections_[s].next) carry_out_run(s);
 }
 
@@ -66,34 +101,56 @@ void SectionChain::write_to(LineWriter& output) const {
   }
 }
 
+// Takes the name from the section's header line and puts the section last
+// among those of its name.
+void SectionChain::name_section(std::size_t section) {
+  Held& held = sections_[section];
+  std::string_view lines = held.lines;
+  held.name.assign(section_name_of(lines.substr(0, lines.find('\n'))));
+  NameSections& name = *by_name_.try_emplace(held.name, NameSections{}).first;
+  if (name.first == kNone) {
+    name.first = section;
+  } else {
+    sections_[name.last].next_of_name = section;
+  }
+  name.last = section;
+}
+
 void SectionChain::link_sections() {
-  for (std::size_t s = 1; s < sections_.size(); ++s) {
+  for (std::size_t s = 1; s < count_; ++s) {
     sections_[s].previous = s - 1;
     sections_[s - 1].next = s;
-    std::string_view header = sections_[s].lines;
-    by_name_[std::string(section_name_of(header.substr(0, header.find('\n'))))].sections.push_back(
-        s);
+    name_section(s);
   }
-  last_ = sections_.size() - 1;
+  last_ = count_ - 1;
 }
 
 // The first section of the name that is still there.
 std::size_t SectionChain::first_of(std::string_view section) const {
-  auto found = by_name_.find(section);
-  if (found == by_name_.end()) return kNone;
-  const NameSections& name = found->second;
-  return name.first < name.sections.size() ? name.sections[name.first] : kNone;
+  const NameSections* found = by_name_.find(section);
+  return found == nullptr ? kNone : found->first;
 }
 
-void SectionChain::carry_out_edit(std::size_t edit) {
-  std::size_t section = first_of(edits_[edit].request.section);
-  if (section == kNone) {
-    without_section(edit);
-  } else if (edits_[edit].joins_runs()) {
-    sections_[section].run.push_back(edit);
-  } else {
-    carry_out_run(section);
-    carry_out_alone(section, edit);
+// Edits in a row into one section name. Only the edits that add a section
+// of the name or remove one change which section they reach.
+void SectionChain::carry_out_range(EditRange range) {
+  std::size_t section = kNone;
+  bool known = false;
+  for (std::size_t i = range.begin; i < range.end; ++i) {
+    if (!known) section = first_of(edits_.section(i));
+    known = true;
+    if (section != kNone && joins_runs(edits_.kind(i))) {
+      add_to_run(sections_[section].run, i);
+      continue;
+    }
+    BatchEdit batch = batch_edit_of(edits_.edit(i));
+    known = false;
+    if (section == kNone) {
+      without_section(i, batch);
+    } else {
+      carry_out_run(section);
+      carry_out_alone(section, i, batch);
+    }
   }
 }
 
@@ -103,53 +160,53 @@ void SectionChain::carry_out_run(std::size_t section) {
   Held& held = sections_[section];
   if (held.run.empty()) return;
   bool last = ends_profile_ && section == last_;
-  if (quillbox::carry_out_run(held.lines, last, edits_, held.run, results_)) rewrote_ = true;
+  if (run_.carry_out(held.lines, last, edits_, held.run, results_)) rewrote_ = true;
   held.run.clear();
 }
 
 // One edit by the rules, over the section's lines and, unless the section
 // ends the profile, a header line after them.
-void SectionChain::carry_out_alone(std::size_t section, std::size_t edit) {
-  const RewriteRequest& request = edits_[edit].request;
+void SectionChain::carry_out_alone(std::size_t section, std::size_t edit, const BatchEdit& batch) {
+  const RewriteRequest& request = batch.request;
   bool last = ends_profile_ && section == last_;
-  std::string out;
-  TextSink sink(out);
+  scratch_.clear();
+  TextSink sink(scratch_);
   EditRules<TextSink> rules(sink, request);
   for_each_line(sections_[section].lines, [&](std::string_view line) { rules.take(line); });
   if (!last) rules.take(kNextHeader);
   rules.finish();
-  if (!last) out.resize(out.size() - kNextHeader.size() - 1);
-  results_[edit] = result_of(request, rules.result());
+  if (!last) scratch_.resize(scratch_.size() - kNextHeader.size() - 1);
+  results_.set(edit, result_of(request, rules.result()));
   rewrote_ = true;
   if (request.mode == WriteModeValue::delete_section) {
-    remove_section(section, out);
+    remove_section(section);
   } else {
-    sections_[section].lines = std::move(out);
+    sections_[section].lines.swap(scratch_);
   }
 }
 
-// What is left of a removed section joins the section before it.
-void SectionChain::remove_section(std::size_t section, const std::string& rest) {
-  std::size_t previous = sections_[section].previous;
-  std::size_t next = sections_[section].next;
+// What is left of a removed section (in scratch_) joins the section
+// before it.
+void SectionChain::remove_section(std::size_t section) {
+  Held& removed = sections_[section];
+  std::size_t previous = removed.previous;
+  std::size_t next = removed.next;
   carry_out_run(previous);
-  sections_[previous].lines.append(rest);
+  sections_[previous].lines.append(scratch_);
   sections_[previous].next = next;
   if (next == kNone) {
     last_ = previous;
   } else {
     sections_[next].previous = previous;
   }
-  std::string_view header = sections_[section].lines;
-  by_name_.find(section_name_of(header.substr(0, header.find('\n'))))->second.first++;
-  std::string().swap(sections_[section].lines);
+  by_name_.find(removed.name)->first = removed.next_of_name;
+  removed.lines.clear();
   if (whole_profile_ && last_ == 0 && sections_[0].lines.empty()) emptied_ = true;
 }
 
 // An edit whose section is not there: as its command over a profile that
 // lacks the section, which adds it at the end or leaves everything alone.
-void SectionChain::without_section(std::size_t edit) {
-  const BatchEdit& batch = edits_[edit];
+void SectionChain::without_section(std::size_t edit, const BatchEdit& batch) {
   RewriteRequest request = batch.request;
   std::optional<RebuiltList> rebuilt;
   if (batch.list) {
@@ -157,40 +214,39 @@ void SectionChain::without_section(std::size_t edit) {
     std::optional<std::string_view> list;
     if (!missing_) list = request.value;
     rebuilt = rebuilt_value(batch, list);
-    results_[edit] = 0;
+    results_.set(edit, 0);
     if (!rebuilt) return;
     request.value = rebuilt->value;
   } else if (missing_ && !adds_lines(request.mode)) {
-    results_[edit] = 1;  // nothing to remove from a missing profile
+    results_.set(edit, 1);  // nothing to remove from a missing profile
     return;
   }
-  std::string text;
-  TextSink sink(text);
+  scratch_.clear();
+  TextSink sink(scratch_);
   EditRules<TextSink> rules(sink, request);
   rules.finish();
-  results_[edit] = batch.list ? list_result(*rebuilt) : result_of(request, rules.result());
+  results_.set(edit, batch.list ? list_result(*rebuilt) : result_of(request, rules.result()));
   rewrote_ = true;
-  if (!text.empty()) add_at_end(std::move(text));
+  // The rules add an empty line, the header line, the key line.
+  if (!scratch_.empty()) add_at_end(std::string_view(scratch_).substr(1));
 }
 
-// Lines that the rules add at the end of the profile: an empty line, the
-// header line, the key line. A profile being created has no empty line.
-void SectionChain::add_at_end(std::string text) {
-  text.erase(0, 1);
+// A section added at the end of the profile, after an empty line. A
+// profile being created has no empty line.
+void SectionChain::add_at_end(std::string_view text) {
   if (missing_) {
     missing_ = false;
   } else {
     carry_out_run(last_);
     sections_[last_].lines.push_back('\n');
   }
-  std::size_t added = sections_.size();
-  std::string_view header = std::string_view(text).substr(0, text.find('\n'));
-  by_name_[std::string(section_name_of(header))].sections.push_back(added);
-  Held& section = sections_.emplace_back();
-  section.lines = std::move(text);
+  std::size_t added = count_;
+  Held& section = new_section();
+  section.lines.assign(text);
   section.previous = last_;
   sections_[last_].next = added;
   last_ = added;
+  name_section(added);
 }
 
 }  // namespace quillbox

@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "profile/batch/batch_edit.h"
+#include "profile/batch/edit_source.h"
+#include "profile/batch/section_run.h"
 #include "profile/merge/merge_names.h"
 
 namespace quillbox {
@@ -20,15 +23,17 @@ class LineWriter;
 
 class SectionChain {
  public:
-  SectionChain(const std::vector<BatchEdit>& edits, std::vector<std::int16_t>& results);
+  SectionChain(const EditSource& edits, EditResults& results);
 
   // A section of the old contents, from its header line on.
   void add_section(std::string_view header_line);
   // The next line of the last section added.
   void add_line(std::string_view line);
+  // The next lines of the last section added, each ended by a line feed.
+  void add_lines(std::string_view lines);
   // Edits that reach the chain's sections (or, for the chain at the end of
   // the profile, the sections that the batch adds).
-  void add_edits(const std::vector<std::size_t>& edits);
+  void add_edits(EditRange edits);
 
   // Carries out the edits in batch order. `ends_profile`: nothing follows
   // the chain, so sections are added at its end. `missing`: there is no
@@ -37,8 +42,12 @@ class SectionChain {
 
   void write_to(LineWriter& output) const;
 
+  // Makes this an empty chain in front of the lines that follow, keeping
+  // the room of the sections held so far.
+  void reset();
+
   // Nothing held and nothing to carry out.
-  bool holds_nothing() const { return sections_.size() == 1 && order_.empty(); }
+  bool holds_nothing() const { return count_ == 1 && order_.empty(); }
 
   // Some edit rewrote the profile.
   bool rewrote() const { return rewrote_; }
@@ -47,33 +56,44 @@ class SectionChain {
   bool emptied() const { return emptied_; }
 
  private:
-  struct Held {
-    std::string lines;  // every line ended by a line feed; the header first
-    std::size_t previous = kNone;
-    std::size_t next = kNone;
-    std::vector<std::size_t> run;  // plain writes and list edits not yet carried out
-  };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  struct Held {
+    std::string lines;  // every line ended by a line feed; the header first
+    std::string name;   // the section's name
+    std::size_t previous = kNone;
+    std::size_t next = kNone;
+    std::size_t next_of_name = kNone;  // the next section of its name still there
+    std::vector<EditRange> run;        // plain writes and list edits not yet carried out
+  };
+
+  // The sections of one name still there, linked from the first.
+  struct NameSections {
+    std::size_t first = kNone;
+    std::size_t last = kNone;
+  };
+
+  Held& new_section();
+  void name_section(std::size_t section);
   void link_sections();
   std::size_t first_of(std::string_view section) const;
-  void carry_out_edit(std::size_t edit);
+  void carry_out_range(EditRange range);
   void carry_out_run(std::size_t section);
-  void carry_out_alone(std::size_t section, std::size_t edit);
-  void remove_section(std::size_t section, const std::string& rest);
-  void without_section(std::size_t edit);
-  void add_at_end(std::string text);
+  void carry_out_alone(std::size_t section, std::size_t edit, const BatchEdit& batch);
+  void remove_section(std::size_t section);
+  void without_section(std::size_t edit, const BatchEdit& batch);
+  void add_at_end(std::string_view text);
 
-  const std::vector<BatchEdit>& edits_;
-  std::vector<std::int16_t>& results_;
-  std::vector<Held> sections_;  // [0] stands for the lines in front of the chain
-  std::vector<std::size_t> order_;
-  // The sections of each name still there, in order, from `first` on.
-  struct NameSections {
-    std::vector<std::size_t> sections;
-    std::size_t first = 0;
-  };
-  FoldedMap<NameSections> by_name_;
+  const EditSource& edits_;
+  EditResults& results_;
+  // [0] stands for the lines in front of the chain. A deque never moves
+  // what it holds, so the names table can keep views of the names.
+  std::deque<Held> sections_;
+  std::size_t count_ = 1;  // the sections in use; the rest keep their room
+  std::vector<EditRange> order_;
+  FoldedTable<NameSections> by_name_;
+  SectionRun run_;
+  std::string scratch_;
   std::size_t last_ = 0;
   bool ends_profile_ = false;
   bool missing_ = false;

@@ -1,15 +1,14 @@
 #include "profile/batch/section_run.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "profile/batch/edit_rules.h"
 #include "profile/line_syntax.h"
-#include "profile/merge/merge_names.h"
 
 namespace quillbox {
 namespace {
-
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Can a key line hold the key? Key names of key lines hold no "=" and do
 // not begin with a blank.
@@ -17,160 +16,36 @@ bool findable(std::string_view key) {
   return !key.empty() && !is_blank(key.front()) && key.find('=') == std::string_view::npos;
 }
 
-std::string_view indent_of(std::string_view line) {
-  return line.substr(0, first_non_blank(line));
+// The key name of the line "key=value", which lies inside key itself.
+std::string_view name_in_key(std::string_view key) {
+  std::size_t start = first_non_blank(key);
+  std::size_t equals = key.find('=', start);
+  return key.substr(start, (equals == std::string_view::npos ? key.size() : equals) - start);
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-  while (!text.empty()) {
-    std::size_t feed = text.find('\n');
-    lines.push_back(text.substr(0, feed));
-    text.remove_prefix(feed + 1);
-  }
-  return lines;
+// The class of a line as classify_line gives it and, for a key line, its
+// key name as key_name_of gives it, from one look for the "=".
+LineClass classify(std::string_view line, std::string_view& name) {
+  if (line.empty()) return LineClass::other;
+  if (line.front() == '[') return LineClass::section_header;
+  if (line.front() == ';') return LineClass::comment;
+  const void* equals = std::memchr(line.data(), '=', line.size());
+  if (equals == nullptr) return LineClass::other;
+  // "=" is no blank: the first non-blank byte stands at or before it.
+  name = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(equals) - line.data()));
+  name.remove_prefix(first_non_blank(name));
+  return LineClass::key;
 }
 
-// A line's text kept in the run's store of texts.
-struct StoredText {
-  std::size_t start = 0;
-  std::size_t size = 0;
-};
+// A bit for the first letter of a name, A-Z folded: names whose bits
+// differ are not equal.
+std::uint64_t letter_bit(std::string_view name) {
+  return std::uint64_t{1} << (static_cast<unsigned char>(fold_letter(name.front())) & 63);
+}
 
-// The first old key line of a key that the run writes, and the text its
-// last write gave it.
-struct OldKey {
-  std::size_t line = kNone;
-  bool replaced = false;
-  StoredText text;
-};
-
-// The section as the edits of the run leave it, kept as the changes to its
-// old lines: the first key line of each key the run writes takes the text
-// of its last write, keys the section lacks are added at its end, and the
-// lines that some write walked past have their blank lines moved. A write
-// walks the section up to the key line it replaces, or to its end.
-class SectionRun {
- public:
-  SectionRun(std::string_view text, const std::vector<BatchEdit>& edits,
-             const std::vector<std::size_t>& run)
-      : text_(text), lines_(split_lines(text)) {
-    keys_.reserve(run.size());
-    for (std::size_t index : run) {
-      std::string_view key = edits[index].request.key;
-      if (findable(key)) keys_.try_emplace(std::string(key));
-    }
-    for (std::size_t i = 1; i < lines_.size(); ++i) {
-      if (classify_line(lines_[i]) != LineClass::key) continue;
-      auto found = keys_.find(key_name_of(lines_[i]));
-      if (found != keys_.end() && found->second.line == kNone) found->second.line = i;
-    }
-  }
-
-  // The value of the first key line holding the key, as a reader finds it.
-  std::optional<std::string_view> value(std::string_view key) const {
-    if (!findable(key)) return std::nullopt;
-    const OldKey& old = keys_.find(key)->second;
-    if (old.line != kNone) return value_of(old.replaced ? stored(old.text) : lines_[old.line]);
-    auto added = added_keys_.find(key);
-    if (added == added_keys_.end()) return std::nullopt;
-    return value_of(stored(added_[added->second]));
-  }
-
-  // The plain write of key=value.
-  void write(std::string_view key, std::string_view value) {
-    if (findable(key)) {
-      OldKey& old = keys_.find(key)->second;
-      if (old.line != kNone) {
-        old.text = store(indent_of(lines_[old.line]), key, value);
-        old.replaced = true;
-        reach_ = std::max(reach_, old.line);
-        return;
-      }
-      auto added = added_keys_.find(key);
-      if (added != added_keys_.end()) {
-        StoredText& line = added_[added->second];
-        line = store(indent_of(stored(line)), key, value);
-        to_end_ = true;
-        return;
-      }
-    }
-    added_.push_back(store({}, key, value));
-    std::string_view line = stored(added_.back());
-    // A key that begins with ";" adds a comment line, which no write finds.
-    if (classify_line(line) == LineClass::key) {
-      added_keys_.try_emplace(std::string(key_name_of(line)), added_.size() - 1);
-    }
-    to_end_ = true;
-  }
-
-  // The section's new lines.
-  std::string text(bool last) const {
-    std::string out;
-    out.reserve(text_.size() + texts_.size());
-    out.append(lines_.front()).push_back('\n');
-    std::size_t walked = to_end_ ? lines_.size() : reach_ + 1;
-    std::size_t held = 0;
-    for (std::size_t i = 1; i < walked; ++i) walk(lines_[i], i, held, out);
-    if (walked < lines_.size()) {
-      out.append(text_.substr(static_cast<std::size_t>(lines_[walked].data() - text_.data())));
-      return out;
-    }
-    for (const StoredText& line : added_) out.append(stored(line)).push_back('\n');
-    // The section that ends the profile loses the blank lines closing it.
-    if (!last) out.append(held, '\n');
-    return out;
-  }
-
- private:
-  // A new key line, "indent key=value", kept after the texts before it. The
-  // indent may lie in the store itself.
-  StoredText store(std::string_view indent, std::string_view key, std::string_view value) {
-    std::string own_indent(indent);
-    std::size_t start = texts_.size();
-    TextSink sink(texts_);
-    write_key_line(sink, own_indent, key, value, false);
-    texts_.pop_back();
-    return {start, texts_.size() - start};
-  }
-
-  std::string_view stored(StoredText text) const {
-    return std::string_view(texts_).substr(text.start, text.size);
-  }
-
-  // A walked line, as the rules of the write treat it.
-  void walk(std::string_view line, std::size_t i, std::size_t& held, std::string& out) const {
-    LineClass kind = classify_line(line);
-    if (kind == LineClass::comment) {
-      out.append(line).push_back('\n');
-      return;
-    }
-    if (kind == LineClass::other && is_blank_line(line)) {
-      ++held;
-      return;
-    }
-    out.append(held, '\n');
-    held = 0;
-    if (kind == LineClass::key) {
-      auto found = keys_.find(key_name_of(line));
-      if (found != keys_.end() && found->second.line == i && found->second.replaced) {
-        out.append(stored(found->second.text)).push_back('\n');
-        return;
-      }
-    }
-    out.append(line).push_back('\n');
-  }
-
-  std::string_view text_;
-  std::vector<std::string_view> lines_;
-  FoldedMap<OldKey> keys_;
-  std::string texts_;  // the new key lines, one after another
-  std::vector<StoredText> added_;
-  FoldedMap<std::size_t> added_keys_;  // the first added line of each key
-  std::size_t reach_ = 0;              // the furthest old line replaced (0: none)
-  bool to_end_ = false;                // some write walked the whole section
-};
+void append_line(std::string& out, std::string_view line) {
+  out.append(line).push_back('\n');
+}
 
 bool unwritable(std::string_view value) {
   return breaks_line(value) || value.find('\0') != std::string_view::npos;
@@ -189,31 +64,178 @@ std::int16_t list_result(const RebuiltList& rebuilt) {
   return rebuilt.value.empty() ? std::int16_t{0} : saturate(rebuilt.count);
 }
 
-bool carry_out_run(std::string& lines, bool last, const std::vector<BatchEdit>& edits,
-                   const std::vector<std::size_t>& run, std::vector<std::int16_t>& results) {
-  SectionRun section(lines, edits, run);
+bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edits,
+                           const std::vector<EditRange>& run, EditResults& results) {
+  queued_.clear();
+  for (EditRange range : run) {
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+      queued_.push_back({i, batch_edit_of(edits.edit(i)), nullptr});
+    }
+  }
+  start(lines);
   bool wrote = false;
-  for (std::size_t index : run) {
-    const BatchEdit& edit = edits[index];
+  for (const Queued& queued : queued_) {
+    const BatchEdit& edit = queued.edit;
     const RewriteRequest& request = edit.request;
     if (!edit.list) {
-      section.write(request.key, request.value);
-      results[index] = saturate(request.value.size());
+      write(queued, request.value);
+      results.set(queued.index, saturate(request.value.size()));
       wrote = true;
       continue;
     }
     // A missing key, or one with an empty value, reads as the element.
-    std::optional<std::string_view> value = section.value(request.key);
+    std::optional<std::string_view> found = value(queued.key);
     std::optional<RebuiltList> rebuilt =
-        rebuilt_value(edit, value && !value->empty() ? *value : request.value);
-    results[index] = 0;
+        rebuilt_value(edit, found && !found->empty() ? *found : request.value);
+    results.set(queued.index, 0);
     if (!rebuilt) continue;
-    section.write(request.key, rebuilt->value);
-    results[index] = list_result(*rebuilt);
+    write(queued, rebuilt->value);
+    results.set(queued.index, list_result(*rebuilt));
     wrote = true;
   }
-  if (wrote) lines = section.text(last);
-  return wrote;
+  if (!wrote) return false;
+  write_text(last, out_);
+  lines.swap(out_);
+  return true;
+}
+
+void SectionRun::start(std::string_view text) {
+  text_ = text;
+  // With room for every key, the keys do not move while they are added.
+  keys_.reset(queued_.size());
+  std::uint64_t first_letters = 0;
+  for (Queued& queued : queued_) {
+    std::string_view key = queued.edit.request.key;
+    if (!findable(key)) continue;
+    queued.key = keys_.try_emplace(key, RunKey{}).first;
+    first_letters |= letter_bit(key);
+  }
+  lines_.clear();
+  while (!text.empty()) {
+    const void* feed = std::memchr(text.data(), '\n', text.size());
+    std::size_t size = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
+    Line& line = lines_.emplace_back(Line{text.substr(0, size), LineClass::other, nullptr});
+    text.remove_prefix(size + 1);
+    std::string_view name;
+    line.kind = classify(line.text, name);
+    if (line.kind != LineClass::key || lines_.size() == 1) continue;
+    // Most key lines of a section hold keys that the run does not write.
+    if (name.empty() || (first_letters & letter_bit(name)) == 0) continue;
+    RunKey* found = keys_.find(name);
+    if (found == nullptr || found->line != kNone) continue;
+    found->line = lines_.size() - 1;
+    line.key = found;
+  }
+  texts_.clear();
+  added_.clear();
+  reach_ = 0;
+  to_end_ = false;
+}
+
+// The value of the first key line holding the key, as a reader finds it.
+std::optional<std::string_view> SectionRun::value(const RunKey* key) const {
+  if (key == nullptr) return std::nullopt;
+  if (key->line != kNone)
+    return value_of(key->replaced ? stored(key->text) : lines_[key->line].text);
+  if (key->added == kNone) return std::nullopt;
+  return value_of(stored(added_[key->added]));
+}
+
+// The plain write of key=value.
+void SectionRun::write(const Queued& queued, std::string_view value) {
+  std::string_view key = queued.edit.request.key;
+  if (RunKey* old = queued.key) {
+    if (old->line != kNone) {
+      std::string_view line = lines_[old->line].text;
+      std::size_t indent = first_non_blank(line);
+      old->text =
+          store(key, value, static_cast<std::size_t>(line.data() - text_.data()), indent, false);
+      old->replaced = true;
+      reach_ = std::max(reach_, old->line);
+      return;
+    }
+    if (old->added != kNone) {
+      StoredText& line = added_[old->added];
+      line = store(key, value, line.start, first_non_blank(stored(line)), true);
+      to_end_ = true;
+      return;
+    }
+  }
+  added_.push_back(store(key, value, 0, 0, false));
+  to_end_ = true;
+  // A key that begins with ";" adds a comment line, which no write finds.
+  if (key.front() == ';') return;
+  // Later writes find the line by its key name, which is not the key
+  // itself when that holds "=" or begins with blanks.
+  RunKey* named = queued.key != nullptr ? queued.key : keys_.find(name_in_key(key));
+  if (named != nullptr && named->added == kNone) named->added = added_.size() - 1;
+}
+
+// A new key line, "indent key=value", kept after the texts before it. The
+// indent is a piece of the old section text, or of the store itself.
+SectionRun::StoredText SectionRun::store(std::string_view key, std::string_view value,
+                                         std::size_t indent_start, std::size_t indent_size,
+                                         bool indent_in_store) {
+  std::size_t start = texts_.size();
+  std::size_t size = indent_size + key.size() + 1 + value.size();
+  texts_.resize(start + size);
+  // Sized first: the indent does not move while it is copied.
+  const char* indent = (indent_in_store ? texts_.data() : text_.data()) + indent_start;
+  char* line = texts_.data() + start;
+  std::memcpy(line, indent, indent_size);
+  line += indent_size;
+  std::memcpy(line, key.data(), key.size());
+  line += key.size();
+  *line++ = '=';
+  if (!value.empty()) std::memcpy(line, value.data(), value.size());
+  return {start, size};
+}
+
+// The section's new lines. Old lines that stay as they are, in a row, are
+// copied as one piece of the old text.
+void SectionRun::write_text(bool last, std::string& out) const {
+  out.clear();
+  // Room for every line, and for the empty line that a section added after
+  // this one puts at its end.
+  out.reserve(text_.size() + texts_.size() + added_.size() + 1);
+  std::size_t walked = to_end_ ? lines_.size() : reach_ + 1;
+  std::size_t held = 0;
+  OldLines copied(text_, out);
+  copied.add(lines_.front().text);
+  for (std::size_t i = 1; i < walked; ++i) walk(lines_[i], held, copied);
+  if (walked < lines_.size()) {
+    copied.add_rest(lines_[walked].text);
+    copied.flush();
+    return;
+  }
+  copied.flush();
+  for (const StoredText& line : added_) append_line(out, stored(line));
+  // The section that ends the profile loses the blank lines closing it.
+  if (!last) out.append(held, '\n');
+}
+
+// A walked line, as the rules of the write treat it: blank lines are held
+// back (and move behind comment lines) until a line with text comes.
+void SectionRun::walk(const Line& line, std::size_t& held, OldLines& copied) const {
+  if (line.kind == LineClass::comment) {
+    copied.add(line.text);
+    return;
+  }
+  if (line.kind == LineClass::other && is_blank_line(line.text)) {
+    ++held;
+    return;
+  }
+  if (held > 0) {
+    copied.flush();
+    copied.out().append(held, '\n');
+    held = 0;
+  }
+  if (line.key != nullptr && line.key->replaced) {
+    copied.flush();
+    append_line(copied.out(), stored(line.key->text));
+    return;
+  }
+  copied.add(line.text);
 }
 
 }  // namespace quillbox

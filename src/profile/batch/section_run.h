@@ -2,6 +2,7 @@
 // walk of the section's lines however many edits the run holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +10,10 @@
 #include <vector>
 
 #include "profile/batch/batch_edit.h"
+#include "profile/batch/edit_source.h"
+#include "profile/line_syntax.h"
 #include "profile/list/list_rebuild.h"
+#include "profile/merge/merge_names.h"
 
 namespace quillbox {
 
@@ -23,12 +27,110 @@ std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit,
 // empty, as the write that stores it then gives 0.
 std::int16_t list_result(const RebuiltList& rebuilt);
 
-// Carries out edits[run[0]], edits[run[1]], ... in turn on the section held
-// in `lines` (its header line first, every line ended by a line feed), as
-// the commands one after another would; `last` when the section ends the
-// profile. Each edit's result goes to results[run[i]]. True when some edit
-// rewrote the profile (a list edit that writes nothing does not).
-bool carry_out_run(std::string& lines, bool last, const std::vector<BatchEdit>& edits,
-                   const std::vector<std::size_t>& run, std::vector<std::int16_t>& results);
+// Carries out runs; it keeps its room from one run to the next, so that a
+// run costs no allocation once the room is there.
+class SectionRun {
+ public:
+  // Carries out the edits of `run`, in order, on the section held in
+  // `lines` (its header line first, every line ended by a line feed), as
+  // the commands one after another would; `last` when the section ends the
+  // profile. Each edit's result goes to results. True when some edit
+  // rewrote the profile (a list edit that writes nothing does not).
+  bool carry_out(std::string& lines, bool last, const EditSource& edits,
+                 const std::vector<EditRange>& run, EditResults& results);
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // A line's text kept in the store of new key lines.
+  struct StoredText {
+    std::size_t start = 0;
+    std::size_t size = 0;
+  };
+
+  // A key that a key line can hold and that the run writes: its first old
+  // key line and the text its last write gave it, or else the first line
+  // that the run added for it.
+  struct RunKey {
+    std::size_t line = kNone;
+    bool replaced = false;
+    StoredText text;
+    std::size_t added = kNone;  // into added_
+  };
+
+  // An old line of the section, classified once.
+  struct Line {
+    std::string_view text;
+    LineClass kind;
+    RunKey* key;  // when this is the first key line of a key that the run writes
+  };
+
+  struct Queued {
+    std::size_t index;
+    BatchEdit edit;
+    RunKey* key;  // nullptr: no key line can hold the edit's key
+  };
+
+  void start(std::string_view text);
+  std::optional<std::string_view> value(const RunKey* key) const;
+  void write(const Queued& queued, std::string_view value);
+  void write_text(bool last, std::string& out) const;
+  StoredText store(std::string_view key, std::string_view value, std::size_t indent_start,
+                   std::size_t indent_size, bool indent_in_store);
+  std::string_view stored(StoredText text) const {
+    return std::string_view(texts_).substr(text.start, text.size);
+  }
+  // Old lines copied to the output as they stand, gathered while they
+  // follow one another in the old text.
+  class OldLines {
+   public:
+    OldLines(std::string_view text, std::string& out) : text_(text), out_(out) {}
+    // A line of the old text, without its line feed.
+    void add(std::string_view line) {
+      if (line.data() != pending_end()) flush();
+      if (pending_.empty()) pending_ = text_.substr(offset_of(line), 0);
+      pending_ = std::string_view(pending_.data(), pending_.size() + line.size() + 1);
+    }
+    // The old text from this line on.
+    void add_rest(std::string_view line) {
+      if (line.data() != pending_end()) flush();
+      if (pending_.empty()) pending_ = text_.substr(offset_of(line), 0);
+      pending_ = text_.substr(offset_of(pending_));
+    }
+    void flush() {
+      out_.append(pending_);
+      pending_ = {};
+    }
+    // Where other lines go, once flush() has been called.
+    std::string& out() { return out_; }
+
+   private:
+    std::size_t offset_of(std::string_view piece) const {
+      return static_cast<std::size_t>(piece.data() - text_.data());
+    }
+    const char* pending_end() const { return pending_.data() + pending_.size(); }
+
+    std::string_view text_;
+    std::string& out_;
+    std::string_view pending_;
+  };
+
+  void walk(const Line& line, std::size_t& held, OldLines& copied) const;
+
+  std::vector<Queued> queued_;
+  // The section as the edits leave it, kept as the changes to its old
+  // lines: the first key line of each key the run writes takes the text of
+  // its last write, keys the section lacks are added at its end, and the
+  // lines that some write walked past have their blank lines moved. A write
+  // walks the section up to the key line it replaces, or to its end.
+  std::string_view text_;
+  std::vector<Line> lines_;
+  FoldedTable<RunKey> keys_;  // by the edits' keys
+  std::string texts_;         // the new key lines, one after another
+  std::vector<StoredText> added_;
+  std::size_t reach_ = 0;  // the furthest old line replaced (0: none)
+  bool to_end_ = false;    // some write walked the whole section
+  std::string out_;
+};
 
 }  // namespace quillbox

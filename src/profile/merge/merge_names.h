@@ -1,32 +1,130 @@
-// Hash maps keyed by section or key names, compared with A-Z folded.
+// Hash tables keyed by section or key names, compared with A-Z folded.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <stdexcept>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "profile/line_syntax.h"
 
 namespace quillbox {
 
-struct FoldedHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    std::size_t hash = 14695981039346656037ull;
-    for (char c : name)
-      hash = (hash ^ static_cast<unsigned char>(fold_letter(c))) * 1099511628211ull;
-    return hash;
+// The bytes of the name, A-Z folded, taken eight at a time; never 0.
+inline std::size_t folded_hash(std::string_view name) {
+  std::uint64_t hash = name.size();
+  for (std::size_t i = 0; i < name.size();) {
+    std::uint64_t word = 0;
+    for (int shift = 0; shift < 64 && i < name.size(); shift += 8, ++i) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(fold_letter(name[i]))) << shift;
+    }
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
   }
-};
+  return static_cast<std::size_t>(hash | 1);
+}
 
-struct FoldedEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return names_equal(a, b); }
-};
+// names_equal, where the caller keeps it inline.
+inline bool folded_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && fold_letter(a[i]) != fold_letter(b[i])) return false;
+  }
+  return true;
+}
 
-// Looked up by std::string_view without building a string.
+// Names and their values, kept one after another in one array and found
+// through a table of their numbers (open addressing): nothing is allocated
+// per name. The table keeps views of the names, so their texts must outlive
+// it (or its next reset). Adding a name may move the values.
 template <typename Value>
-using FoldedMap = std::unordered_map<std::string, Value, FoldedHash, FoldedEqual>;
+class FoldedTable {
+ public:
+  // Empties the table, with room for `expected` names: until more are
+  // added, no value moves. The room already there is kept unless it is far
+  // more than that.
+  void reset(std::size_t expected = 0) {
+    entries_.clear();
+    entries_.reserve(expected);
+    std::size_t wanted = room_for(expected);
+    if (slots_.size() < wanted || slots_.size() > 8 * wanted) {
+      std::vector<std::uint32_t>(wanted, kFree).swap(slots_);
+    } else {
+      std::fill(slots_.begin(), slots_.end(), kFree);
+    }
+  }
+
+  std::size_t size() const { return entries_.size(); }
+
+  Value* find(std::string_view name) {
+    if (entries_.empty()) return nullptr;
+    std::uint32_t entry = slots_[slot_of(name, folded_hash(name))];
+    return entry == kFree ? nullptr : &entries_[entry].value;
+  }
+  const Value* find(std::string_view name) const {
+    return const_cast<FoldedTable*>(this)->find(name);
+  }
+
+  // The value of the name, first set to `value` when the table lacks the
+  // name; second tells whether it was added.
+  std::pair<Value*, bool> try_emplace(std::string_view name, Value value) {
+    if (2 * (entries_.size() + 1) > slots_.size()) grow();
+    std::size_t hash = folded_hash(name);
+    std::uint32_t& slot = slots_[slot_of(name, hash)];
+    if (slot != kFree) return {&entries_[slot].value, false};
+    if (entries_.size() >= kFree) throw std::length_error("quillbox: too many names");
+    slot = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({name, hash, std::move(value)});
+    return {&entries_.back().value, true};
+  }
+
+  // Calls visit(name, value) for every name, in the order they were added.
+  template <typename Visit>
+  void for_each(Visit visit) {
+    for (Entry& entry : entries_) visit(entry.name, entry.value);
+  }
+
+ private:
+  struct Entry {
+    std::string_view name;
+    std::size_t hash;
+    Value value;
+  };
+
+  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
+
+  static std::size_t room_for(std::size_t names) {
+    std::size_t room = 16;
+    while (room < 2 * names) room *= 2;
+    return room;
+  }
+
+  // The slot of the name, or the free one where it would go.
+  std::size_t slot_of(std::string_view name, std::size_t hash) const {
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      std::uint32_t entry = slots_[at];
+      if (entry == kFree) return at;
+      const Entry& held = entries_[entry];
+      if (held.hash == hash && folded_equal(held.name, name)) return at;
+    }
+  }
+
+  void grow() {
+    std::vector<std::uint32_t>(room_for(entries_.size() + 1), kFree).swap(slots_);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t entry = 0; entry < entries_.size(); ++entry) {
+      std::size_t at = entries_[entry].hash & mask;
+      while (slots_[at] != kFree) at = (at + 1) & mask;
+      slots_[at] = static_cast<std::uint32_t>(entry);
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // entry numbers
+};
 
 }  // namespace quillbox

@@ -1,60 +1,33 @@
-#include "profile/merge/merge_target.h"
-
+// Batches of plain writes, applied by apply() and by the batch pass alone
+// with the old contents read in tiny blocks: where the new key lines go,
+// how blank lines settle, and how the last section and sections the batch
+// appends interplay.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <optional>
+#include <quillbox/edits.hpp>
 #include <string>
 #include <vector>
 
+#include "profile/batch/batch_pass.h"
+#include "profile/batch/edit_source.h"
+#include "support/temp_dir.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
 namespace quillbox {
 namespace {
 
+using test::TempDir;
+
 struct Write {
   std::string section, key, value;
 };
 
-std::string read_back(FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-    text.append(block, got);
-  }
-  return text;
-}
-
-// The target's contents after the writes; nullopt: the target is missing.
-// The old contents are read in blocks of block_size bytes.
-std::string merged(const std::optional<std::string>& old, const std::vector<Write>& writes,
-                   std::size_t block_size) {
-  FILE* input = std::tmpfile();
-  FILE* output = std::tmpfile();
-  std::string text = old.value_or("");
-  std::fwrite(text.data(), 1, text.size(), input);
-  std::fflush(input);
-  std::rewind(input);
-  LineReader reader(fileno(input), block_size);
-  MergeTarget target;
-  for (const Write& w : writes) target.write(w.section, w.key, w.value);
-  // The replacement gives the output the old contents' line end and mark.
-  LineWriter writer(fileno(output));
-  writer.use_crlf(reader.first_line_ends_with_crlf());
-  if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
-  EXPECT_TRUE(target.rewrite(reader, writer, !old.has_value()));
-  EXPECT_TRUE(writer.flush());
-  std::string result = read_back(output);
-  std::fclose(input);
-  std::fclose(output);
-  return result;
-}
-
 struct Case {
   const char* what;
-  std::optional<std::string> old;
+  std::optional<std::string> old;  // nullopt: the profile is missing
   std::vector<Write> writes;
   std::string expected;
 };
@@ -154,12 +127,76 @@ const Case kCases[] = {
      "[S]\nk=1\n\n[s]\n \n; c\n\n"},
 };
 
-// Tiny blocks make lines span reads and runs of copied lines break anywhere.
-TEST(MergeTarget, AppliesPlainWrites) {
-  for (std::size_t block_size : {LineReader::kDefaultBlockSize, std::size_t{3}}) {
+Edits batch_of(const std::vector<Write>& writes) {
+  Edits edits;
+  for (const Write& w : writes) edits.write(w.section, w.key, w.value);
+  return edits;
+}
+
+TEST(BatchWrites, ApplyPlacesTheLinesAsThePlainWrite) {
+  TempDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir.file("p.ini").c_str());
+    if (c.old) dir.write("p.ini", *c.old);
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), batch_of(c.writes));
+    ASSERT_TRUE(applied);
+    std::vector<std::int16_t> sizes;
+    for (const Write& w : c.writes) sizes.push_back(static_cast<std::int16_t>(w.value.size()));
+    EXPECT_EQ(applied->results, sizes);
+    EXPECT_EQ(dir.read("p.ini"), c.expected);
+  }
+}
+
+class QueuedWrites final : public EditSource {
+ public:
+  explicit QueuedWrites(const Edits& edits) : edits_(edits) {}
+  std::size_t size() const override { return edits_.size(); }
+  Edits::Edit edit(std::size_t i) const override { return edits_[i]; }
+
+ private:
+  const Edits& edits_;
+};
+
+std::string read_back(FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char block[4096];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    text.append(block, got);
+  }
+  return text;
+}
+
+// The pass over old contents read in blocks of block_size bytes, with the
+// output set up as the replacement sets it up (the old line end and mark).
+std::string passed(const Case& c, std::size_t block_size) {
+  FILE* input = std::tmpfile();
+  FILE* output = std::tmpfile();
+  std::string text = c.old.value_or("");
+  std::fwrite(text.data(), 1, text.size(), input);
+  std::fflush(input);
+  std::rewind(input);
+  LineReader reader(fileno(input), block_size);
+  LineWriter writer(fileno(output));
+  writer.use_crlf(reader.first_line_ends_with_crlf());
+  if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
+  Edits edits = batch_of(c.writes);
+  std::vector<std::int16_t> results(edits.size());
+  EditResults kept(&results);
+  EXPECT_TRUE(run_batch_pass(reader, writer, QueuedWrites(edits), kept, !c.old.has_value()));
+  EXPECT_TRUE(writer.flush());
+  std::string result = read_back(output);
+  std::fclose(input);
+  std::fclose(output);
+  return result;
+}
+
+// Tiny blocks make lines span reads and runs of held lines break anywhere.
+TEST(BatchWrites, ThePassGivesTheSameBytesWhateverTheBlocks) {
+  for (std::size_t block_size : {std::size_t{3}, std::size_t{1}}) {
     for (const Case& c : kCases) {
-      EXPECT_EQ(merged(c.old, c.writes, block_size), c.expected)
-          << c.what << " (blocks of " << block_size << ")";
+      EXPECT_EQ(passed(c, block_size), c.expected) << c.what << " (blocks of " << block_size << ")";
     }
   }
 }
