@@ -73,6 +73,39 @@ TEST(MergeCommand, CopiesLongValuesWhole) {
   EXPECT_EQ(dir.read("target.ini"), "[A]\nx=" + value + "\n");
 }
 
+// A source of `sections` sections of 50 keys, about 1 KB each, with an
+// empty line between sections: as a merge into a missing target lays it out.
+std::string source_of(int sections) {
+  std::string text;
+  for (int s = 0; s < sections; ++s) {
+    if (s > 0) text.append("\n");
+    text.append("[s").append(std::to_string(s)).append("]\n");
+    for (int k = 0; k < 50; ++k) {
+      text.append("k").append(std::to_string(k)).append("=value-").append(std::to_string(k));
+      text.append("\n");
+    }
+  }
+  return text;
+}
+
+// The source is held once, with a small index; the target is streamed, and
+// so are the sections that the merge adds to it.
+TEST(MergeCommand, HoldsTheSourceOnce) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory is in the figure: skipped";
+  TempDir dir;
+  const std::string source = source_of(16000);
+  dir.write("source.ini", source);
+  dir.write("same.ini", source);
+  const long bound_kb = static_cast<long>(source.size() / 1024 * 3 / 2) + 16 * 1024;
+  for (const char* target : {"same.ini", "new.ini"}) {
+    Outcome result = launch(
+        {.args = {"merge", target, "source.ini"}, .directory = dir.path(), .measure_memory = true});
+    EXPECT_EQ(result.status, 1) << target << "\n" << result.err;
+    EXPECT_TRUE(dir.read(target) == source) << target;
+    EXPECT_LE(result.peak_memory_kb, bound_kb) << target;
+  }
+}
+
 TEST(MergeCommand, TargetThatCannotBeWrittenGivesZero) {
   TempDir dir;
   dir.write("source.ini", "[A]\nx=1\n");

@@ -7,11 +7,13 @@
 // removes it.
 //
 // A section that no edit reaches is copied as it stands, in blocks. A
-// section that edits reach is held, together with the sections after it
-// that the batch removes (what is left of them joins it), until the next
-// section that stays: only then are its edits carried out, in batch order.
-// Sections that end the profile are held to its end, where the edits that
-// found no section of the old contents join them.
+// section that edits reach is held (its lines taken in blocks too),
+// together with the sections after it that the batch removes (what is left
+// of them joins it), until the next section that stays: only then are its
+// edits carried out, in batch order. Sections that end the profile are held
+// to its end, where the edits that found no section of the old contents
+// join them; the sections added there are written out as soon as no later
+// edit can change them.
 #include "profile/batch/batch_pass.h"
 
 #include "profile/batch/line_blocks.h"
@@ -130,7 +132,10 @@ class EditsByName {
 class BatchPass {
  public:
   BatchPass(LineWriter& output, const EditSource& edits, EditResults& results)
-      : output_(output), by_name_(edits), chain_(edits, results), start_size_(output.size()) {}
+      : output_(output),
+        by_name_(edits),
+        chain_(edits, results, output),
+        start_size_(output.size()) {}
 
   // No section is held: lines go through as they are.
   bool copying() const { return copying_; }
@@ -163,8 +168,7 @@ class BatchPass {
     by_name_.each_part_left([&](std::size_t part) { add_part(part); });
     bool whole_profile = output_.size() == start_size_;
     chain_.carry_out(true, missing, whole_profile);
-    if (chain_.emptied()) output_.use_crlf(false);
-    chain_.write_to(output_);
+    chain_.write_out();
     return rewrote_ || chain_.rewrote();
   }
 
@@ -190,7 +194,7 @@ class BatchPass {
   void end_chain() {
     if (chain_.holds_nothing()) return;
     chain_.carry_out(false, false, false);
-    chain_.write_to(output_);
+    chain_.write_out();
     rewrote_ = rewrote_ || chain_.rewrote();
     chain_.reset();
   }

@@ -38,8 +38,8 @@ void add_to_run(std::vector<EditRange>& run, std::size_t edit) {
 
 }  // namespace
 
-SectionChain::SectionChain(const EditSource& edits, EditResults& results)
-    : edits_(edits), results_(results), sections_(1) {}
+SectionChain::SectionChain(const EditSource& edits, EditResults& results, LineWriter& output)
+    : edits_(edits), results_(results), output_(output), sections_(1) {}
 
 void SectionChain::reset() {
   count_ = 1;
@@ -87,18 +87,66 @@ void SectionChain::carry_out(bool ends_profile, bool missing, bool whole_profile
   link_sections();
   std::sort(order_.begin(), order_.end(),
             [](EditRange a, EditRange b) { return a.begin < b.begin; });
-  for (EditRange range : order_) carry_out_range(range);
+  if (ends_profile_) plan_write_out();
+  for (std::size_t r = 0; r < order_.size(); ++r) {
+    carry_out_range(order_[r]);
+    if (ends_profile_) write_finished(r);
+  }
   for (std::size_t s = 0; s != kNone; s = sections_[s].next) carry_out_run(s);
 }
 
-void SectionChain::write_to(LineWriter& output) const {
-  for (std::size_t s = 0; s != kNone; s = sections_[s].next) {
-    if (!output.uses_crlf()) {
-      output.write(sections_[s].lines);
-      continue;
-    }
-    for_each_line(sections_[s].lines, [&](std::string_view line) { output.write_line(line); });
+void SectionChain::write_out() {
+  // Once the whole profile was empty, every line takes a line feed.
+  if (emptied_) output_.use_crlf(false);
+  for (std::size_t s = 0; s != kNone; s = sections_[s].next) write_section(s);
+}
+
+void SectionChain::write_section(std::size_t section) {
+  const std::string& lines = sections_[section].lines;
+  if (!output_.uses_crlf()) {
+    output_.write(lines);
+    return;
   }
+  for_each_line(lines, [&](std::string_view line) { output_.write_line(line); });
+}
+
+void SectionChain::plan_write_out() {
+  last_range_.reset(order_.size());
+  last_removal_ = kNone;
+  for (std::size_t r = 0; r < order_.size(); ++r) {
+    *last_range_.try_emplace(edits_.section(order_[r].begin), r).first = r;
+    // Only the last edit of a range can remove a section.
+    if (edits_.kind(order_[r].end - 1) == Edits::Kind::remove_section) last_removal_ = r;
+  }
+}
+
+// Writes out the sections at the front of the chain that the edits after
+// range `range` cannot change, and lets go of them: those that no later
+// edit reaches, but not the last section, to whose end an added section
+// puts an empty line. Only a removal changes the lines in front of a
+// section, so there must be none to come.
+void SectionChain::write_finished(std::size_t range) {
+  if ((last_removal_ != kNone && last_removal_ > range) || last_ == 0) return;
+  std::size_t first = sections_[0].next;
+  std::size_t kept = first;
+  while (kept != last_) {
+    const std::size_t* last_use = last_range_.find(sections_[kept].name);
+    if (last_use != nullptr && *last_use > range) break;
+    kept = sections_[kept].next;
+  }
+  if (kept == first && sections_[0].lines.empty()) return;
+  if (emptied_) output_.use_crlf(false);
+  write_section(0);
+  sections_[0].lines.clear();
+  for (std::size_t s = first; s != kept; s = sections_[s].next) {
+    carry_out_run(s);
+    write_section(s);
+    std::string().swap(sections_[s].lines);
+  }
+  sections_[0].next = kept;
+  sections_[kept].previous = 0;
+  // Lines stand in front of the chain now.
+  whole_profile_ = false;
 }
 
 // Takes the name from the section's header line and puts the section last

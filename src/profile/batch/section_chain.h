@@ -23,7 +23,8 @@ class LineWriter;
 
 class SectionChain {
  public:
-  SectionChain(const EditSource& edits, EditResults& results);
+  // The chain's lines go to output.
+  SectionChain(const EditSource& edits, EditResults& results, LineWriter& output);
 
   // A section of the old contents, from its header line on.
   void add_section(std::string_view header_line);
@@ -36,11 +37,13 @@ class SectionChain {
   void add_edits(EditRange edits);
 
   // Carries out the edits in batch order. `ends_profile`: nothing follows
-  // the chain, so sections are added at its end. `missing`: there is no
-  // profile yet. `whole_profile`: no line stands in front of the chain.
+  // the chain, so sections are added at its end; the sections that no
+  // later edit can change are written out on the way. `missing`: there is
+  // no profile yet. `whole_profile`: no line stands in front of the chain.
   void carry_out(bool ends_profile, bool missing, bool whole_profile);
 
-  void write_to(LineWriter& output) const;
+  // Writes out the sections still held.
+  void write_out();
 
   // Makes this an empty chain in front of the lines that follow, keeping
   // the room of the sections held so far.
@@ -51,9 +54,6 @@ class SectionChain {
 
   // Some edit rewrote the profile.
   bool rewrote() const { return rewrote_; }
-  // After some edit the whole profile was empty: its line end is then a
-  // line feed, as the next command would find no line to take it from.
-  bool emptied() const { return emptied_; }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -83,15 +83,23 @@ class SectionChain {
   void remove_section(std::size_t section);
   void without_section(std::size_t edit, const BatchEdit& batch);
   void add_at_end(std::string_view text);
+  void plan_write_out();
+  void write_finished(std::size_t range);
+  void write_section(std::size_t section);
 
   const EditSource& edits_;
   EditResults& results_;
+  LineWriter& output_;
   // [0] stands for the lines in front of the chain. A deque never moves
   // what it holds, so the names table can keep views of the names.
   std::deque<Held> sections_;
   std::size_t count_ = 1;  // the sections in use; the rest keep their room
   std::vector<EditRange> order_;
   FoldedTable<NameSections> by_name_;
+  // For the chain that ends the profile: the last range of order_ into
+  // each name, and the last one that removes a section.
+  FoldedTable<std::size_t> last_range_;
+  std::size_t last_removal_ = kNone;
   SectionRun run_;
   std::string scratch_;
   std::size_t last_ = 0;
@@ -99,6 +107,8 @@ class SectionChain {
   bool missing_ = false;
   bool whole_profile_ = false;
   bool rewrote_ = false;
+  // After some edit the whole profile was empty: its line end is then a
+  // line feed, as the next command would find no line to take it from.
   bool emptied_ = false;
 };
 

@@ -64,6 +64,12 @@ class SourceWrites final : public EditSource {
     std::size_t count = 0;
   };
 
+  // A write while a section's writes are gathered, with its key name.
+  struct Pending {
+    Write write;
+    std::string_view name;
+  };
+
   Repeats add_first_occurrence(std::string_view section, std::size_t header);
   void add_group(Group group);
   const Group& group_of(std::size_t i) const;
@@ -73,12 +79,7 @@ class SourceWrites final : public EditSource {
   std::vector<Group> groups_;
   std::vector<Write> listed_;
   std::size_t size_ = 0;
-  // One section's writes while they are gathered, with their key names.
-  struct Pending {
-    Write write;
-    std::string_view name;
-  };
-  std::vector<Pending> pending_;
+  std::vector<Pending> pending_;  // one section's writes while they are gathered
   FoldedTable<std::size_t> first_writes_;
   // The group that the last edit asked for lay in: the engine asks for
   // edits mostly in order.
