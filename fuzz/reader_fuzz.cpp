@@ -1,12 +1,17 @@
 // The reader's three modes and the section names, through the buffer API
 // with every size from 1 up (each buffer exactly that size, so a byte past
-// it is caught) and through the whole-value API, against the plain model of
+// it is caught) and through the C++ interface, against the plain model of
 // what the reader sees; and the small text utilities.
 #include <quillbox/profile.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <quillbox/reading.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "profile/engine.h"
@@ -16,7 +21,6 @@
 namespace {
 
 using quillbox::fuzz::check;
-using quillbox::fuzz::quoted;
 
 constexpr char kUntouched = '\x5A';
 
@@ -84,7 +88,8 @@ void check_lookup(const Request& r, std::size_t size) {
     auto [expected, expected_result] =
         model_listing(quillbox::fuzz::visible_keys(r.lines, r.section), size);
     check(result == expected_result, "key listing result", at_size(r, size));
-    check(got == expected, "key listing bytes", at_size(r, size) + " got " + quoted(got));
+    check(got == expected, "key listing bytes",
+          at_size(r, size) + " got " + quillbox::fuzz::quoted(got));
     return;
   }
   auto value = quillbox::fuzz::visible_value(r.lines, r.section, r.key);
@@ -92,7 +97,8 @@ void check_lookup(const Request& r, std::size_t size) {
   std::size_t kept = std::min(shown.size(), size - 1);
   check(std::string_view(got.data(), kept) == std::string_view(shown).substr(0, kept) &&
             got[kept] == '\0',
-        "value lookup leaves the value or default, cut", at_size(r, size) + " got " + quoted(got));
+        "value lookup leaves the value or default, cut",
+        at_size(r, size) + " got " + quillbox::fuzz::quoted(got));
   auto expected_result =
       value && size > 1 ? quillbox::saturate(kept) : quillbox::saturate(r.default_text.size());
   check(result == expected_result, "value lookup result", at_size(r, size));
@@ -123,21 +129,29 @@ void check_section_names(const Request& r, std::size_t size) {
   }
 }
 
+std::vector<std::string> strings(const std::vector<std::string_view>& views) {
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+// The C++ interface: the profile read whole, and the streamed value. An
+// empty section name opens no section, and an empty key has no value.
 void check_whole_values(const Request& r) {
-  if (r.section.empty()) return;
-  if (!r.key.empty()) {
-    std::string value;
-    bool found = quillbox::find_profile_value(r.file.c_str(), r.section, r.key, value);
-    auto expected = quillbox::fuzz::visible_value(r.lines, r.section, r.key);
-    check(found == expected.has_value() && (!found || value == *expected), "whole value",
-          r.detail + " got " + quoted(value));
+  quillbox::Result<quillbox::Profile> profile = quillbox::Profile::load(r.file);
+  check(profile.has_value(), "the profile loads", r.detail);
+  check(strings(profile->sections()) == quillbox::fuzz::section_names(r.lines),
+        "whole section names", r.detail);
+  std::vector<std::string> keys;
+  std::optional<std::string> value;
+  if (!r.section.empty()) {
+    keys = quillbox::fuzz::visible_keys(r.lines, r.section);
+    if (!r.key.empty()) value = quillbox::fuzz::visible_value(r.lines, r.section, r.key);
   }
-  std::vector<std::string> names;
-  quillbox::list_profile_keys(r.file.c_str(), r.section, names);
-  check(names == quillbox::fuzz::visible_keys(r.lines, r.section), "whole key names", r.detail);
-  std::vector<std::string> sections;
-  quillbox::list_profile_sections(r.file.c_str(), sections);
-  check(sections == quillbox::fuzz::section_names(r.lines), "whole section names", r.detail);
+  check(strings(profile->keys(r.section)) == keys, "whole key names", r.detail);
+  const std::optional<std::string_view> held = profile->value(r.section, r.key);
+  check(held == value, "whole value",
+        r.detail + " got " + quillbox::fuzz::quoted(held.value_or("")));
+  quillbox::Result<std::optional<std::string>> streamed = quillbox::value(r.file, r.section, r.key);
+  check(streamed.has_value() && *streamed == value, "streamed value", r.detail);
 }
 
 void check_dump(const Request& r) {
@@ -169,7 +183,7 @@ void check_dump(const Request& r) {
     }
   }
   check(out.contents() == expected, "section dump prints the key lines",
-        r.detail + " got " + quoted(out.contents()));
+        r.detail + " got " + quillbox::fuzz::quoted(out.contents()));
   check(result == quillbox::saturate(count), "section dump count",
         r.detail + "\nresult " + std::to_string(result) + " expected " + std::to_string(count));
 }
@@ -182,16 +196,16 @@ void check_utilities(const Request& r) {
     quillbox::copy_bounded(destination.get(), plain.c_str(), static_cast<std::int16_t>(n));
     std::size_t kept = std::min(plain.size(), n - 1);
     check(std::string(destination.get(), n) == plain.substr(0, kept) + std::string(n - kept, '\0'),
-          "copy_bounded", quoted(plain));
+          "copy_bounded", quillbox::fuzz::quoted(plain));
     char* copy = quillbox::allocate_copy(static_cast<std::int16_t>(n), plain.c_str());
     check(copy != nullptr && std::string(copy) == plain.substr(0, std::min(plain.size(), n)),
-          "allocate_copy", quoted(plain));
+          "allocate_copy", quillbox::fuzz::quoted(plain));
     std::free(copy);
   }
   quillbox::parse_number(plain.c_str());
   std::int16_t match = quillbox::match_name(plain.c_str(), c_text(r.key).c_str(), '=');
   check((match != 0) == quillbox::match_name_view(plain, c_text(r.key), '='), "match_name",
-        quoted(plain));
+        quillbox::fuzz::quoted(plain));
 }
 
 }  // namespace
@@ -205,9 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   r.default_text = input.text();
   r.text = input.rest();
   r.lines = quillbox::fuzz::split_lines(r.text);
-  r.detail = "section " + quoted(r.section) + " key " +
-             (r.key_absent ? std::string("absent") : quoted(r.key)) + " default " +
-             quoted(r.default_text) + "\ntext " + quoted(r.text);
+  r.detail = "section " + quillbox::fuzz::quoted(r.section) + " key " +
+             (r.key_absent ? std::string("absent") : quillbox::fuzz::quoted(r.key)) + " default " +
+             quillbox::fuzz::quoted(r.default_text) + "\ntext " + quillbox::fuzz::quoted(r.text);
   quillbox::fuzz::MemoryFile file(r.text);
   r.file = file.path();
 

@@ -4,10 +4,11 @@
 #include <quillbox/profile.h>
 
 #include <cstdint>
+#include <optional>
+#include <quillbox/reading.hpp>
 #include <string>
 #include <vector>
 
-#include "profile/engine.h"
 #include "sample_profile.h"
 
 namespace quillbox::bench {
@@ -31,17 +32,16 @@ void read_value_in_last_section(benchmark::State& state) {
 }
 BENCHMARK(read_value_in_last_section)->Arg(20)->Arg(2000);
 
+// The whole value, streamed from the file by the C++ interface.
 void find_whole_value_in_last_section(benchmark::State& state) {
   const int sections = static_cast<int>(state.range(0));
   TemporaryProfile profile(make_profile(sections, false));
   if (!profile.ok()) return state.SkipWithError("cannot write the profile");
   const std::string section = section_name(sections - 1);
-  std::string value;
   for (auto _ : state) {
-    if (!find_profile_value(profile.path(), section, "k25", value)) {
-      return state.SkipWithError("the key was not found");
-    }
-    benchmark::DoNotOptimize(value.data());
+    Result<std::optional<std::string>> found = quillbox::value(profile.path(), section, "k25");
+    if (!found || !*found) return state.SkipWithError("the key was not found");
+    benchmark::DoNotOptimize((*found)->data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(profile.size()));
 }

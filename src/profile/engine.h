@@ -1,15 +1,13 @@
 // The engine's own interface between its parts: the passes over a
-// profile's lines and the whole-value readers that the program uses. Not
-// installed: its argument types are the engine's internal streams.
+// profile's lines. Not installed: its argument types are the engine's
+// internal streams.
 #pragma once
 
 #include <quillbox/profile.h>
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace quillbox {
 
@@ -18,21 +16,6 @@ class LineWriter;
 
 // The same dump into output, so that the caller can check and flush it.
 std::int16_t print_profile_section_to(const char* section, const char* file, LineWriter& output);
-
-// Whole-value reading for the program's own callers: no length limits.
-
-// True and the whole value when the first section of that name holds the
-// key with a non-empty value; false otherwise (value is then cleared).
-bool find_profile_value(const char* file, std::string_view section, std::string_view key,
-                        std::string& value);
-
-// Key names of the first section of that name, whole; false when the file
-// cannot be read or the section is absent or empty.
-bool list_profile_keys(const char* file, std::string_view section, std::vector<std::string>& names);
-
-// Names of all section header lines, in file order, whole; false when the
-// file cannot be read.
-bool list_profile_sections(const char* file, std::vector<std::string>& names);
 
 // The rewrite pass: applies one write request in `mode` while copying input
 // to output. Neither opens, closes nor flushes the streams.

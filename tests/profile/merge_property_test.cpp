@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <quillbox/reading.hpp>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "profile/engine.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
@@ -56,16 +57,16 @@ std::string generate(std::mt19937& random, const char* const (&lines)[L],
 // The merge as the key-by-key plain writes carry it out; the source's
 // number of section header lines.
 std::size_t merge_key_by_key(const std::string& target, const std::string& source) {
-  std::vector<std::string> sections;
-  if (!list_profile_sections(source.c_str(), sections)) return 0;
-  for (const std::string& section : sections) {
-    if (section.empty()) continue;
-    std::vector<std::string> keys;
-    list_profile_keys(source.c_str(), section, keys);
-    for (const std::string& key : keys) {
-      if (key.empty() || key.front() == '[') continue;
-      std::string value;
-      find_profile_value(source.c_str(), section, key, value);
+  Result<Profile> profile = Profile::load(source);
+  if (!profile) return 0;
+  const std::vector<std::string_view> sections = profile->sections();
+  for (std::string_view section_name : sections) {
+    if (section_name.empty()) continue;
+    const std::string section(section_name);
+    for (std::string_view key_name : profile->keys(section)) {
+      if (key_name.empty() || key_name.front() == '[') continue;
+      const std::string key(key_name);
+      const std::string value(profile->value(section, key).value_or(""));
       std::int16_t written =
           write_profile_string(section.c_str(), key.c_str(), value.c_str(), target.c_str());
       if (!value.empty()) {

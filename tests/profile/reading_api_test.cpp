@@ -1,10 +1,12 @@
-// The reading half of the C++ interface, held against the engine's own
-// readers: the same profiles must give the same sections, keys, values and
-// key lines, whichever way they are read.
+// The reading half of the C++ interface, held against tables of what it
+// must give and against the buffer readers of <quillbox/profile.h>: the same
+// profiles must give the same sections, keys, values and key lines,
+// whichever way they are read.
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -61,6 +63,24 @@ std::string engine_key_list(const std::string& file, const std::string& section,
       read_profile_keys(section.c_str(), buffer.data(), kListSize, file.c_str());
   EXPECT_EQ(static_cast<std::size_t>(stored), expected.size() - 1);
   return std::string(buffer.data(), expected.size());
+}
+
+// The value that read_profile_string stores with the empty default; a value
+// is never empty, so an empty result is no value.
+std::optional<std::string> engine_value(const std::string& file, const std::string& section,
+                                        const std::string& key) {
+  std::vector<char> buffer(kListSize, 'x');
+  const std::int16_t stored =
+      read_profile_string(section.c_str(), key.c_str(), "", buffer.data(), kListSize, file.c_str());
+  if (stored == 0) return std::nullopt;
+  return std::string(buffer.data(), static_cast<std::size_t>(stored));
+}
+
+// A whole value as a buffer of kListSize bytes holds it: cut at its first
+// NUL byte and to the buffer.
+std::optional<std::string> cut_to_buffer(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  return value->substr(0, std::min(value->find('\0'), std::size_t{kListSize - 1}));
 }
 
 // The lines that read_section prints for the section.
@@ -123,7 +143,7 @@ Names sections_to_ask(const Names& present) {
   return asked;
 }
 
-TEST(ProfileApi, SectionsAndKeysAgreeWithTheEngineReaders) {
+TEST(ProfileApi, SectionsAndKeysAgreeWithTheBufferReaders) {
   TempDir dir;
   const std::string file = dir.file("p.ini");
   for (const std::string& text : tricky_profiles()) {
@@ -132,16 +152,11 @@ TEST(ProfileApi, SectionsAndKeysAgreeWithTheEngineReaders) {
     Result<Profile> profile = Profile::load(file);
     ASSERT_TRUE(profile.has_value());
     const Names sections = strings(profile->sections());
-    Names listed;
-    EXPECT_TRUE(list_profile_sections(file.c_str(), listed));
-    EXPECT_EQ(sections, listed);
     const std::string section_list = name_list(sections);
     EXPECT_EQ(engine_section_list(file, section_list, sections.size()), section_list);
     for (const std::string& section : sections_to_ask(sections)) {
       SCOPED_TRACE("section " + section);
       const Names keys = strings(profile->keys(section));
-      list_profile_keys(file.c_str(), section, listed);
-      EXPECT_EQ(keys, listed);
       const std::string key_list = name_list(keys);
       EXPECT_EQ(engine_key_list(file, section, key_list), key_list);
     }
@@ -152,11 +167,14 @@ TEST(ProfileApi, SectionsAndKeysAreTakenWhole) {
   TempDir dir;
   const std::string long_name(70000, 'k');
   dir.write("p.ini", "[A]\n" + long_name + "=1\n  b c =2\n; d=3\n=4\nnote\n[A]\ne=5\n[" +
-                         long_name + "]\n[x\0y]\n"s);
+                         long_name + "]\n[x\0y]\n[]\nk=1\n[C]\n; only a comment\n[A]"s);
   Result<Profile> profile = Profile::load(dir.file("p.ini"));
   ASSERT_TRUE(profile.has_value());
   EXPECT_EQ(strings(profile->keys("a")), (Names{long_name, "b c ", ""}));
-  EXPECT_EQ(strings(profile->sections()), (Names{"A", "A", long_name, "x\0y"s}));
+  EXPECT_EQ(strings(profile->sections()), (Names{"A", "A", long_name, "x\0y"s, "", "C", "A"}));
+  for (const char* section : {"C", "missing", ""}) {  // an empty name opens no section
+    EXPECT_EQ(strings(profile->keys(section)), Names{}) << section;
+  }
 }
 
 struct ValueCase {
@@ -166,8 +184,9 @@ struct ValueCase {
   std::optional<std::string> value;
 };
 
-// Profile::value, the streamed value() and the engine's whole-value reader
-// that the read command uses give the same answers.
+// Profile::value and the streamed value() that the read command uses give
+// the values of the table; read_profile_string gives them too, as far as its
+// buffer holds them.
 TEST(ProfileApi, ValuesFollowTheReadCommand) {
   const std::string long_value = std::string(100000, 'v') + "=still the value  ";
   const ValueCase cases[] = {
@@ -175,7 +194,8 @@ TEST(ProfileApi, ValuesFollowTheReadCommand) {
       {"[A]\nk=" + long_value, "A", "k", long_value},
       {"[A]\nk=\t 1 \r\n", "A", "k", "1 "},        // blanks after "=" skipped
       {"[A]\nk=\nk=5\n", "A", "k", std::nullopt},  // the first line decides
-      {"[A]\nk=  \n", "A", "k", std::nullopt},     // blanks only: empty
+      {"[A]\nk=1\nK=2\n", "a", "K", "1"},
+      {"[A]\nk=  \n", "A", "k", std::nullopt},  // blanks only: empty
       {"[A]\nx=1\n[B]\n[A]\nk=2\n", "A", "k", std::nullopt},
       {"[A]\nk = 1\n", "A", "k", std::nullopt},
       {"[A]\nk = 1\n", "A", "k ", "1"},
@@ -185,6 +205,7 @@ TEST(ProfileApi, ValuesFollowTheReadCommand) {
       {"[A]\nk=1\n", "", "k", std::nullopt},
       {"[A]\nk=1\n", "A", "", std::nullopt},
       {"[]\n=1\n", "", "", std::nullopt},
+      {"[]\nk=1\n", "", "k", std::nullopt},  // an empty name opens no section
       {"[A]\nk=1\n\x1a\nj=2\n", "A", "j", std::nullopt},
   };
   TempDir dir;
@@ -199,9 +220,9 @@ TEST(ProfileApi, ValuesFollowTheReadCommand) {
     Result<std::optional<std::string>> streamed = value(file, c.section, c.key);
     ASSERT_TRUE(streamed.has_value());
     EXPECT_TRUE(*streamed == c.value);
-    std::string engine;
-    EXPECT_EQ(find_profile_value(file.c_str(), c.section, c.key, engine), c.value.has_value());
-    EXPECT_TRUE(engine == c.value.value_or(""));
+    if (!c.key.empty()) {  // without a key, read_profile_string lists the key names
+      EXPECT_TRUE(engine_value(file, c.section, c.key) == cut_to_buffer(c.value));
+    }
   }
 }
 
@@ -345,6 +366,29 @@ TEST(ReadingApi, FilesThatCannotBeReadSayWhy) {
     SCOPED_TRACE("a read fails after the first");
     expect_failures(failures_of(dir.file("p.ini"), "read", 2),
                     {Error::unreadable, Error::unreadable, Error::unreadable, Error::io});
+  }
+}
+
+// A read that fails before the key is reached is no answer, for the buffer
+// reader too: it gives the default, not what lies beyond the failure.
+TEST(ReadingApi, AReadThatFailsBeforeTheKeyIsNoAnswer) {
+  TempDir dir;
+  // Longer than one block, so that the key lies beyond the first read.
+  dir.write("p.ini", "[A]\nk=1\n" + std::string(1 << 20, ';') + "\n[B]\nj=2\n");
+  const std::string file = dir.file("p.ini");
+  expect_failures(failures_of(file, "read", 2),
+                  {Error::unreadable, Error::unreadable, Error::unreadable, Error::io});
+  {
+    FailingCall broken("read", 2);
+    Result<std::optional<std::string>> found = value(file, "B", "j");
+    ASSERT_FALSE(found.has_value());
+    EXPECT_EQ(found.error(), Error::unreadable);
+  }
+  {
+    FailingCall broken("read", 2);
+    char buffer[4];
+    EXPECT_EQ(read_profile_string("B", "j", "d", buffer, 4, file.c_str()), 1);
+    EXPECT_STREQ(buffer, "d");
   }
 }
 

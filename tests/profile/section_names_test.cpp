@@ -2,9 +2,7 @@
 #include <quillbox/profile.h>
 
 #include <string>
-#include <vector>
 
-#include "profile/engine.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
@@ -78,17 +76,6 @@ TEST(SectionNames, LeaveTheBufferAloneOnBadArgumentsOrAnUnreadableFile) {
   EXPECT_EQ(read_profile_section_names(buffer, 4, dir.file("none").c_str()), 0);
   EXPECT_EQ(read_profile_section_names(nullptr, 4, path.c_str()), 0);
   EXPECT_STREQ(buffer, "###");
-}
-
-TEST(ListProfileSections, GivesEveryNameWhole) {
-  TempDir dir;
-  std::string long_name(200000, 'n');
-  dir.write("p.ini", "[A]\n[" + long_name + "]\nk=1\n[]\n[A]");
-  std::vector<std::string> names = {"stale"};
-  ASSERT_TRUE(list_profile_sections(dir.file("p.ini").c_str(), names));
-  EXPECT_EQ(names, (std::vector<std::string>{"A", long_name, "", "A"}));
-  EXPECT_FALSE(list_profile_sections(dir.file("none").c_str(), names));
-  EXPECT_TRUE(names.empty());
 }
 
 }  // namespace

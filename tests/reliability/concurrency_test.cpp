@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <quillbox/reading.hpp>
 
-#include "profile/engine.h"
 #include "reliability/profile_files.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
@@ -116,13 +116,12 @@ TEST(Concurrency, WritersOfDifferentKeysAllLandWhileReadersSeeWholeProfiles) {
   }
   for (const Lane& writer : writers) EXPECT_EQ(writer.failures, 0) << "a write failed";
   EXPECT_EQ(partial, 0) << "a direct read saw a partial profile";
+  Result<Profile> written = Profile::load(profile);
+  ASSERT_TRUE(written.has_value());
   for (int lane = 0; lane < kWriters; ++lane) {
     for (int n = 0; n < kWritesEach; ++n) {
       std::vector<std::string> words = write_of(profile, lane, n);
-      std::string value;
-      EXPECT_TRUE(find_profile_value(profile.c_str(), words[2], words[3], value) &&
-                  value == words[4])
-          << words[3] << " did not land";
+      EXPECT_EQ(written->value(words[2], words[3]), words[4]) << words[3] << " did not land";
     }
   }
   EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"shared.ini"});
@@ -143,11 +142,11 @@ TEST(Concurrency, WritersCreatingTheSameMissingProfileAllLand) {
                                      "k" + std::to_string(lane), "v" + std::to_string(lane)}}));
     }
     for (pid_t pid : pids) EXPECT_EQ(finish(pid).status, 1) << "round " << round;
+    Result<Profile> created = Profile::load(profile);
+    ASSERT_TRUE(created.has_value()) << "round " << round;
     for (int lane = 0; lane < kWriters; ++lane) {
-      std::string value;
-      EXPECT_TRUE(find_profile_value(profile.c_str(), lane % 2 ? "odd" : "even",
-                                     "k" + std::to_string(lane), value) &&
-                  value == "v" + std::to_string(lane))
+      EXPECT_EQ(created->value(lane % 2 ? "odd" : "even", "k" + std::to_string(lane)),
+                "v" + std::to_string(lane))
           << "round " << round << ": k" << lane << " did not land in\n"
           << read_file(profile);
     }
@@ -193,14 +192,15 @@ TEST(Concurrency, ListEditsAndMergesOfOneProfileAllLand) {
       pids.push_back(start({.args = {"merge", profile, source}}));
     }
     for (pid_t pid : pids) EXPECT_EQ(finish(pid).status, 1) << "round " << round;
-    std::string list;
-    ASSERT_TRUE(find_profile_value(profile.c_str(), "S", "list", list));
+    Result<Profile> edited = Profile::load(profile);
+    ASSERT_TRUE(edited.has_value()) << "round " << round;
+    const std::optional<std::string_view> list = edited->value("S", "list");
+    ASSERT_TRUE(list.has_value()) << "round " << round;
     for (int lane = 0; lane < kWriters; ++lane) {
       std::string element = "e" + std::to_string(lane);
-      EXPECT_NE(("," + list + ",").find("," + element + ","), std::string::npos)
-          << "round " << round << ": " << element << " was lost from " << list;
-      std::string merged;
-      EXPECT_TRUE(find_profile_value(profile.c_str(), "M" + std::to_string(lane), "m", merged))
+      EXPECT_NE(("," + std::string(*list) + ",").find("," + element + ","), std::string::npos)
+          << "round " << round << ": " << element << " was lost from " << *list;
+      EXPECT_TRUE(edited->value("M" + std::to_string(lane), "m").has_value())
           << "round " << round << ": the merge of source " << lane << " was lost";
     }
   }
@@ -254,11 +254,12 @@ TEST(Concurrency, BusyWritersOfOneProfileNeverGiveUpEarly) {
     ASSERT_TRUE(running.empty()) << "round " << round << ": the writers did not finish in time";
     EXPECT_TRUE(failed.empty()) << "round " << round << ": " << failed.size()
                                 << " writes gave up, the first " << failed.front();
+    Result<Profile> written = Profile::load(profile);
+    ASSERT_TRUE(written.has_value()) << "round " << round;
     for (int lane = 0; lane < kBusyWriters; ++lane) {
       for (int n = 0; n < kKeysEach; ++n) {
         std::vector<std::string> words = write_number(profile, lane, n);
-        std::string value;
-        EXPECT_TRUE(find_profile_value(profile.c_str(), "S", words[3], value) && value == words[4])
+        EXPECT_EQ(written->value("S", words[3]), words[4])
             << "round " << round << ": " << words[3] << " did not land";
       }
     }

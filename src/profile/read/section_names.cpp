@@ -1,6 +1,5 @@
 #include <quillbox/profile.h>
 
-#include "profile/engine.h"
 #include "profile/read/name_list.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
@@ -25,20 +24,6 @@ std::int16_t read_profile_section_names(char* buffer, std::int16_t size, const c
 
 std::int16_t read_win_ini_section_names(char* buffer, std::int16_t size) {
   return read_profile_section_names(buffer, size, "win.ini");
-}
-
-bool list_profile_sections(const char* file, std::vector<std::string>& names) {
-  names.clear();
-  ProfileFile profile(file);
-  if (!profile.is_open()) return false;
-  LineReader reader(profile.fd());
-  each_section_name(reader, [&](std::string_view name) {
-    names.emplace_back(name);
-    return true;
-  });
-  if (!reader.failed()) return true;
-  names.clear();
-  return false;
 }
 
 }  // namespace quillbox

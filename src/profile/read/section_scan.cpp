@@ -9,13 +9,13 @@ ProfileFile::ProfileFile(const char* path) {
   fd_ = platform::open_for_reading(path);
   if (fd_ < 0) return;
   if (platform::is_directory(fd_)) {
-    platform::calls().close(fd_);
+    platform::close_fd(fd_);
     fd_ = -1;
   }
 }
 
 ProfileFile::~ProfileFile() {
-  if (fd_ >= 0) platform::calls().close(fd_);
+  if (fd_ >= 0) platform::close_fd(fd_);
 }
 
 std::size_t lines_before_bracket(std::string_view lines) {

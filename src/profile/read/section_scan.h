@@ -1,7 +1,7 @@
 // The scanning core that every reader shares: open a profile, find the first
 // section of a name, walk its key lines, look up a value, list the names.
-// `Lines` is a LineReader (a profile streamed from its file) or TextLines (a
-// profile held in memory): both are scanned by the same rules.
+// `Lines` is a LineReader, or any type walked with the same calls (next,
+// buffered_lines, skip_buffered).
 #pragma once
 
 #include <cstddef>
