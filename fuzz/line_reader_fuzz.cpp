@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 #include "text/line_reader.h"
 
 namespace {

@@ -13,3 +13,4 @@
 #include <quillbox/edits.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/utf8_path.hpp>

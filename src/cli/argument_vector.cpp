@@ -1,6 +1,7 @@
 #include "cli/argument_vector.h"
 
 #include <quillbox/reading.hpp>
+#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   if (vector.collected != 0) return 0;
   // Read up to the last word the command can use, and not beyond.
   std::size_t taken = 0;
-  Result<std::size_t> read = quillbox::visit_lines(std::string(name), [&](std::string_view line) {
+  Result<std::size_t> read = quillbox::visit_lines(utf8_path(name), [&](std::string_view line) {
     if (!line.empty() && line.front() == ';') return true;
     vector.words[1 + taken] = std::string(line);
     ++taken;

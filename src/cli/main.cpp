@@ -1,6 +1,16 @@
 // Entry point of the quillbox program.
 #include "cli/program_entry.h"
 
+#ifdef _WIN32
+#include "platform/program_arguments.h"
+
+// Windows hands the words over as UTF-16; inside they are UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  quillbox::platform::Utf8Arguments arguments(argc, argv);
+  return quillbox::cli::run_program(arguments.count(), arguments.words());
+}
+#else
 int main(int argc, char** argv) {
   return quillbox::cli::run_program(argc, argv);
 }
+#endif

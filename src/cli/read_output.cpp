@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <quillbox/reading.hpp>
+#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,7 +43,8 @@ const char* path_text(const char* file) {
 
 // The whole value, when there is a non-empty one and the file could be read.
 bool find_value(const char* file, const char* section, const char* key, std::string& text) {
-  Result<std::optional<std::string>> found = quillbox::value(path_text(file), section, key);
+  Result<std::optional<std::string>> found =
+      quillbox::value(utf8_path(path_text(file)), section, key);
   if (!found || !*found) return false;
   text = std::move(**found);
   return true;
@@ -71,12 +73,13 @@ std::int16_t print_key_value(const char* file, const char* section, const char* 
 
 std::int16_t print_section(const char* file, const char* section) {
   platform::StreamWriter output(platform::kStandardOutput);
-  const Result<std::size_t> printed = visit_key_lines(
-      path_text(file), section != nullptr ? section : "", [&output](std::string_view line) {
-        output.write(line);
-        output.write("\n");
-        return !output.failed();
-      });
+  const Result<std::size_t> printed =
+      visit_key_lines(utf8_path(path_text(file)), section != nullptr ? section : "",
+                      [&output](std::string_view line) {
+                        output.write(line);
+                        output.write("\n");
+                        return !output.failed();
+                      });
   if (!output.flush()) {
     report_output_failure(output);
     return exit_status::nothing_done;

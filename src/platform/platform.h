@@ -1,8 +1,9 @@
-// The engine's only door to the operating system: the POSIX calls it makes,
-// held in one table so that a test can make any of them fail.
+// The engine's only door to the operating system: files, locks, flushing,
+// clocks and randomness, in terms every system has. Each system's unit
+// (posix/, windows/) holds the calls behind them in one table, so that a
+// test can make any of them fail.
 #pragma once
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -10,40 +11,6 @@
 #include <optional>
 
 namespace quillbox::platform {
-
-struct SystemCalls {
-  int (*open)(const char* path, int flags, mode_t mode);
-  int (*openat)(int directory, const char* path, int flags, mode_t mode);
-  int (*close)(int fd);
-  ssize_t (*read)(int fd, void* buffer, size_t count);
-  ssize_t (*write)(int fd, const void* buffer, size_t count);
-  off_t (*lseek)(int fd, off_t offset, int whence);
-  int (*fcntl)(int fd, int command, int argument);
-  int (*fsync)(int fd);
-  int (*flock)(int fd, int operation);
-  int (*fstat)(int fd, struct stat* status);
-  int (*fstatat)(int directory, const char* path, struct stat* status, int flags);
-  int (*stat)(const char* path, struct stat* status);
-  int (*lstat)(const char* path, struct stat* status);
-  int (*renameat)(int from_directory, const char* from, int to_directory, const char* to);
-  int (*renameat2)(int from_directory, const char* from, int to_directory, const char* to,
-                   unsigned flags);
-  int (*linkat)(int from_directory, const char* from, int to_directory, const char* to, int flags);
-  int (*unlinkat)(int directory, const char* path, int flags);
-  int (*fchmod)(int fd, mode_t mode);
-  int (*fchown)(int fd, uid_t owner, gid_t group);
-  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
-  ssize_t (*flistxattr)(int fd, char* names, size_t size);
-  ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
-  int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
-  ssize_t (*getrandom)(void* buffer, size_t size, unsigned flags);
-};
-
-// The table in force; starts with the real calls.
-SystemCalls& calls();
-
-// The real calls, for a test that wants to restore them.
-const SystemCalls& real_calls();
 
 // Owns one open file descriptor and closes it at the end of scope.
 class FileDescriptor {
@@ -134,6 +101,12 @@ long long monotonic_milliseconds();
 // failed.
 bool lock_exclusive_until(int fd, long long deadline);
 
+// Lets go of the file open on fd, which is about to be replaced, while its
+// lock stays held until fd is closed. Windows cannot rename over a file
+// that is open, even by the renaming process; where the lock lives on the
+// open file (POSIX), the file stays open and this does nothing.
+void release_file_before_replacing(int fd);
+
 // The bound of a writer's wait for its lock; 10,000 ms unless a test
 // changes it.
 int& lock_wait_limit();
@@ -141,6 +114,10 @@ int& lock_wait_limit();
 // Gives the file open on fd the permissions that a new file of this
 // process gets (from its umask); false on failure.
 bool give_new_file_mode(int fd);
+
+// Does this system end the lines of text files with CR LF (true), or with
+// LF? New profiles, and profiles that show no line end yet, get it.
+bool lines_end_with_crlf();
 
 // Fills size bytes with random bits; false when the system cannot.
 bool random_bytes(void* buffer, std::size_t size);

@@ -104,7 +104,10 @@ bool LineReader::take_line(std::string_view& line) {
     }
     bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
-    if (!first_line_seen_) first_line_crlf_ = crlf;
+    if (!first_line_seen_) {
+      first_line_crlf_ = crlf;
+      first_line_ended_ = true;
+    }
     first_line_seen_ = true;
     last_had_line_feed_ = true;
     return true;
@@ -146,7 +149,7 @@ bool LineReader::rewind() {
   begin_ = end_ = 0;
   long_line_.clear();
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
-  byte_order_mark_ = first_line_seen_ = first_line_crlf_ = pending_ = false;
+  byte_order_mark_ = first_line_seen_ = first_line_crlf_ = first_line_ended_ = pending_ = false;
   return true;
 }
 
@@ -158,6 +161,11 @@ bool LineReader::had_byte_order_mark() {
 bool LineReader::first_line_ends_with_crlf() {
   look_ahead();
   return first_line_crlf_;
+}
+
+bool LineReader::line_end_is_crlf() {
+  look_ahead();
+  return first_line_ended_ ? first_line_crlf_ : platform::lines_end_with_crlf();
 }
 
 }  // namespace quillbox

@@ -45,6 +45,11 @@ class LineReader {
   // The first line ended with CR LF.
   bool first_line_ends_with_crlf();
 
+  // The line end that lines added to this text take: its first line's, or
+  // the system's when the text shows none yet (it is empty, or one line
+  // without an end). True for CR LF.
+  bool line_end_is_crlf();
+
   // The raw bytes already read but not yet delivered, up to and including
   // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
   // (or while look_ahead() holds a line). Valid until the next call.
@@ -80,6 +85,7 @@ class LineReader {
   bool byte_order_mark_ = false;
   bool first_line_seen_ = false;
   bool first_line_crlf_ = false;
+  bool first_line_ended_ = false;
   bool pending_ = false;  // look_ahead() holds the first line
   std::string_view pending_line_;
 };

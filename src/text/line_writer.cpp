@@ -11,7 +11,7 @@ constexpr std::size_t kBufferSize = 128 * 1024;
 
 }  // namespace
 
-LineWriter::LineWriter(int fd) : fd_(fd) {}
+LineWriter::LineWriter(int fd) : fd_(fd), crlf_(platform::lines_end_with_crlf()) {}
 
 LineWriter::~LineWriter() = default;
 

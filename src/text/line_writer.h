@@ -12,8 +12,9 @@ namespace quillbox {
 
 class LineWriter {
  public:
-  // Writes to fd, which stays owned by the caller. An fd below 0 makes a
-  // writer that only counts (nothing is stored).
+  // Writes to fd, which stays owned by the caller, with the system's line
+  // end until use_crlf() chooses one. An fd below 0 makes a writer that
+  // only counts (nothing is stored).
   explicit LineWriter(int fd);
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
@@ -50,7 +51,7 @@ class LineWriter {
   std::vector<char, UninitializedAllocator<char>> buffer_;
   std::size_t used_ = 0;
   std::size_t size_ = 0;
-  bool crlf_ = false;
+  bool crlf_;
   bool failed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillbox::test {
 namespace {

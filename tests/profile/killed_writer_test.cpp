@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {

@@ -14,6 +14,7 @@
 
 #include "fault_injection.h"
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {

@@ -12,6 +12,7 @@
 
 #include "fault_injection.h"
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 #include "profile/engine.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillbox {
 namespace {

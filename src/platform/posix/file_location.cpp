@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/system_calls.h"
+
 namespace quillbox {
 namespace {
 

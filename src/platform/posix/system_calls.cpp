@@ -1,3 +1,5 @@
+#include "platform/posix/system_calls.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -217,10 +219,16 @@ bool lock_exclusive_until(int fd, long long deadline) {
   }
 }
 
+void release_file_before_replacing(int) {}
+
 bool give_new_file_mode(int fd) {
   mode_t mask = umask(0);
   umask(mask);
   return calls().fchmod(fd, 0666 & ~mask) == 0;
+}
+
+bool lines_end_with_crlf() {
+  return false;
 }
 
 bool random_bytes(void* buffer, std::size_t size) {

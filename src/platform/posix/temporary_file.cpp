@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/access_carry_over.h"
+#include "platform/posix/system_calls.h"
 
 namespace quillbox {
 namespace {

@@ -1,6 +1,7 @@
 #include <quillbox/reading.hpp>
 
 #include "platform/platform.h"
+#include "profile/api/file_name.h"
 #include "profile/api/profile_text.h"
 #include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
@@ -11,7 +12,7 @@ namespace {
 
 // Why a profile that did not open cannot be read.
 Error open_failure(const std::filesystem::path& file) {
-  return platform::exists(file.c_str()) ? Error::unreadable : Error::missing;
+  return platform::exists(engine_file_name(file).c_str()) ? Error::unreadable : Error::missing;
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ void Profile::Release::operator()(const ProfileText* text) const {
 }
 
 Result<Profile> Profile::load(const std::filesystem::path& file) {
-  ProfileFile profile(file.c_str());
+  ProfileFile profile(engine_file_name(file).c_str());
   if (!profile.is_open()) return open_failure(file);
   LineReader reader(profile.fd());
   std::unique_ptr<ProfileText> text = ProfileText::read(reader);
@@ -67,7 +68,7 @@ std::optional<std::string_view> Profile::value(std::string_view section,
 
 Result<std::optional<std::string>> value(const std::filesystem::path& file,
                                          std::string_view section, std::string_view key) {
-  ProfileFile profile(file.c_str());
+  ProfileFile profile(engine_file_name(file).c_str());
   if (!profile.is_open()) return open_failure(file);
   LineReader reader(profile.fd());
   std::string_view found;
@@ -88,7 +89,7 @@ Result<std::vector<std::string>> read_lines(const std::filesystem::path& file) {
 
 Result<std::size_t> visit_lines(const std::filesystem::path& file,
                                 const std::function<bool(std::string_view)>& visit) {
-  ProfileFile text(file.c_str());
+  ProfileFile text(engine_file_name(file).c_str());
   if (!text.is_open()) return open_failure(file);
   LineReader reader(text.fd());
   std::size_t visited = 0;
@@ -103,7 +104,7 @@ Result<std::size_t> visit_lines(const std::filesystem::path& file,
 
 Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
                                     const std::function<bool(std::string_view)>& visit) {
-  ProfileFile profile(file.c_str());
+  ProfileFile profile(engine_file_name(file).c_str());
   if (!profile.is_open()) return open_failure(file);
   LineReader reader(profile.fd());
   std::size_t visited = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
 #include "profile/batch/edit_rules.h"
 #include "profile/line_syntax.h"
 #include "text/line_writer.h"
@@ -96,8 +97,8 @@ void SectionChain::carry_out(bool ends_profile, bool missing, bool whole_profile
 }
 
 void SectionChain::write_out() {
-  // Once the whole profile was empty, every line takes a line feed.
-  if (emptied_) output_.use_crlf(false);
+  // Once the whole profile was empty, every line takes the system's line end.
+  if (emptied_) output_.use_crlf(platform::lines_end_with_crlf());
   for (std::size_t s = 0; s != kNone; s = sections_[s].next) write_section(s);
 }
 
@@ -135,7 +136,7 @@ void SectionChain::write_finished(std::size_t range) {
     kept = sections_[kept].next;
   }
   if (kept == first && sections_[0].lines.empty()) return;
-  if (emptied_) output_.use_crlf(false);
+  if (emptied_) output_.use_crlf(platform::lines_end_with_crlf());
   write_section(0);
   sections_[0].lines.clear();
   for (std::size_t s = first; s != kept; s = sections_[s].next) {

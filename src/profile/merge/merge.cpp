@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <quillbox/reading.hpp>
+#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <utility>
 
@@ -19,7 +20,7 @@ namespace quillbox {
 namespace {
 
 std::optional<Profile> load_source(const char* source) {
-  Result<Profile> loaded = Profile::load(source);
+  Result<Profile> loaded = Profile::load(utf8_path(source));
   if (!loaded) return std::nullopt;
   return std::move(*loaded);
 }

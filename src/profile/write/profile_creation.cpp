@@ -23,20 +23,6 @@ Outcome write_contents(int fd, const ProfilePass& pass, std::int16_t& result) {
   return stored ? Outcome::done : Outcome::io;
 }
 
-// Why a directory or a file could not be made or opened there.
-Outcome creation_failure() {
-  switch (platform::last_failure()) {
-    case platform::Failure::missing:
-      return Outcome::missing;
-    case platform::Failure::refused:
-      return Outcome::refused;
-    case platform::Failure::busy:
-    case platform::Failure::other:
-      break;
-  }
-  return Outcome::io;
-}
-
 }  // namespace
 
 Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
@@ -49,12 +35,12 @@ Creation create_profile(const char* path, const ProfilePass& pass, long long dea
                         std::int16_t& result, Outcome& failure) {
   std::optional<FileLocation> location = locate_new_file(path);
   if (!location) {
-    failure = creation_failure();
+    failure = outcome_of(platform::last_failure(), Outcome::io);
     return Creation::failed;
   }
   TemporaryFile file;
   if (!file.create_in(location->directory.get())) {
-    failure = creation_failure();
+    failure = outcome_of(platform::last_failure(), Outcome::io);
     return Creation::failed;
   }
   failure = write_contents(file.fd(), pass, result);

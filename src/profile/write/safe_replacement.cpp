@@ -36,7 +36,7 @@ Naming naming_of(const char* path, const platform::FileStatus& status) {
 Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
   LineReader input(in, kReadBlock);
   LineWriter output(out);
-  output.use_crlf(input.first_line_ends_with_crlf());
+  output.use_crlf(input.line_end_is_crlf());
   if (input.had_byte_order_mark()) output.write(kByteOrderMark);
   bool ok = true;
   result = pass(input, output, ok);
@@ -56,6 +56,7 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   if (written != Outcome::done) return {written, 0};
   if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) return {Outcome::io, 0};
   if (!still_holds(location, old)) return {Outcome::io, 0};
+  platform::release_file_before_replacing(in);
   if (file.replace(location.name) != Placement::placed) return {Outcome::io, 0};
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
@@ -75,20 +76,6 @@ Attempt create_missing(const char* path, const ProfilePass& missing, long long d
   return Attempt::done;
 }
 
-// Why the profile could not be opened for update.
-Outcome open_failure(platform::Failure failure) {
-  switch (failure) {
-    case platform::Failure::missing:
-      return Outcome::missing;
-    case platform::Failure::refused:
-      return Outcome::refused;
-    case platform::Failure::busy:
-    case platform::Failure::other:
-      break;
-  }
-  return Outcome::unreadable;
-}
-
 // One try: open and lock the profile, make sure it is still the profile,
 // replace it (or create it when it is missing). Opened for writing, so that
 // a profile this process may not write is refused at once.
@@ -98,7 +85,7 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
   platform::FileDescriptor in(platform::open_for_update(path));
   if (!in.is_open()) {
     platform::Failure failure = platform::last_failure();
-    report.outcome = open_failure(failure);
+    report.outcome = outcome_of(failure, Outcome::unreadable);
     // Only a profile that is surely not there is created.
     if (failure != platform::Failure::missing || missing == nullptr) return Attempt::done;
     return create_missing(path, *missing, deadline, report);
@@ -127,6 +114,19 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
 }
 
 }  // namespace
+
+Outcome outcome_of(platform::Failure failure, Outcome otherwise) {
+  switch (failure) {
+    case platform::Failure::missing:
+      return Outcome::missing;
+    case platform::Failure::refused:
+      return Outcome::refused;
+    case platform::Failure::busy:
+    case platform::Failure::other:
+      break;
+  }
+  return otherwise;
+}
 
 Replacement replace_or_create_reporting(const char* path, const ProfilePass& existing,
                                         const ProfilePass* missing) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "profile/engine.h"
 
 namespace quillbox {
@@ -31,6 +32,10 @@ enum class Outcome {
   locked,      // the wait for the lock ran out
   io,          // writing, flushing or placing the new contents failed
 };
+
+// The outcome a failure to open or make a file stands for: missing and
+// refused as they are, anything else `otherwise`.
+Outcome outcome_of(platform::Failure failure, Outcome otherwise);
 
 struct Replacement {
   Outcome outcome = Outcome::io;
