@@ -1,0 +1,86 @@
+// The descriptors of the Windows unit: small numbers for the engine, each
+// standing for a file handle and, for a locked profile, the lock's mutex.
+// Numbers 0 to 2 are the standard streams' and never given out.
+#include <mutex>
+#include <vector>
+
+#include "platform/windows/system_calls.h"
+
+namespace quillbox::platform {
+namespace {
+
+struct Entry {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HANDLE lock = nullptr;
+  std::wstring path;
+  bool used = false;
+};
+
+constexpr int kFirstDescriptor = 3;
+
+std::mutex table_lock;
+std::vector<Entry> table;
+
+Entry* entry_of(int fd) {
+  if (fd < kFirstDescriptor) return nullptr;
+  std::size_t slot = static_cast<std::size_t>(fd - kFirstDescriptor);
+  if (slot >= table.size() || !table[slot].used) return nullptr;
+  return &table[slot];
+}
+
+}  // namespace
+
+HANDLE handle_of(int fd) {
+  std::lock_guard<std::mutex> held(table_lock);
+  Entry* entry = entry_of(fd);
+  return entry == nullptr ? INVALID_HANDLE_VALUE : entry->file;
+}
+
+int descriptor_for(HANDLE handle, const std::wstring& path) {
+  std::lock_guard<std::mutex> held(table_lock);
+  std::size_t slot = 0;
+  while (slot < table.size() && table[slot].used) ++slot;
+  if (slot == table.size()) table.emplace_back();
+  table[slot] = Entry{handle, nullptr, path, true};
+  return static_cast<int>(slot) + kFirstDescriptor;
+}
+
+std::wstring opened_path(int fd) {
+  std::lock_guard<std::mutex> held(table_lock);
+  Entry* entry = entry_of(fd);
+  return entry == nullptr ? std::wstring() : entry->path;
+}
+
+void attach_lock(int fd, HANDLE mutex) {
+  std::lock_guard<std::mutex> held(table_lock);
+  Entry* entry = entry_of(fd);
+  if (entry == nullptr) {
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return;
+  }
+  entry->lock = mutex;
+}
+
+void close_file_only(int fd) {
+  std::lock_guard<std::mutex> held(table_lock);
+  Entry* entry = entry_of(fd);
+  if (entry == nullptr || entry->file == INVALID_HANDLE_VALUE) return;
+  CloseHandle(entry->file);
+  entry->file = INVALID_HANDLE_VALUE;
+}
+
+bool close_descriptor(int fd) {
+  std::lock_guard<std::mutex> held(table_lock);
+  Entry* entry = entry_of(fd);
+  if (entry == nullptr) return false;
+  bool closed = entry->file == INVALID_HANDLE_VALUE || CloseHandle(entry->file) != 0;
+  if (entry->lock != nullptr) {
+    ReleaseMutex(entry->lock);
+    CloseHandle(entry->lock);
+  }
+  *entry = Entry{};
+  return closed;
+}
+
+}  // namespace quillbox::platform

@@ -1,0 +1,136 @@
+#include "platform/standard_streams.h"
+
+#include <windows.h>
+
+#include "platform/windows/system_calls.h"
+
+namespace quillbox::platform {
+namespace {
+
+constexpr std::size_t kWriterBufferSize = 128 * 1024;
+
+HANDLE stream_handle(int stream) {
+  switch (stream) {
+    case kStandardInput:
+      return GetStdHandle(STD_INPUT_HANDLE);
+    case kStandardOutput:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    case kStandardError:
+      return GetStdHandle(STD_ERROR_HANDLE);
+    default:
+      return INVALID_HANDLE_VALUE;
+  }
+}
+
+bool write_bytes(HANDLE handle, std::string_view text) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  while (!text.empty()) {
+    DWORD piece = text.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(text.size());
+    DWORD put = 0;
+    if (!WriteFile(handle, text.data(), piece, &put, nullptr) || put == 0) return false;
+    text.remove_prefix(put);
+  }
+  return true;
+}
+
+// The lines the program writes end with CR LF, the platform's line end: a
+// line feed that no carriage return comes before gets one. `before` is the
+// last byte of the text written before this one.
+std::string with_crlf(std::string_view text, char before) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16 + 1);
+  for (char c : text) {
+    if (c == '\n' && before != '\r') lines.push_back('\r');
+    lines.push_back(c);
+    before = c;
+  }
+  return lines;
+}
+
+// The last byte written to each of standard output and standard error.
+char last_written[3] = {};
+
+bool write_lines(int stream, std::string_view text) {
+  if (text.empty()) return true;
+  const std::string lines = with_crlf(text, last_written[stream]);
+  last_written[stream] = text.back();
+  return write_bytes(stream_handle(stream), lines);
+}
+
+}  // namespace
+
+void hold_closed_standard_streams() {
+  // The standard streams are reached through their handles, never through
+  // descriptor numbers that a file opened later could take.
+}
+
+bool write_to_stream(int stream, std::string_view text) {
+  if (stream != kStandardOutput && stream != kStandardError) return false;
+  return write_lines(stream, text);
+}
+
+std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  DWORD asked = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  if (ReadFile(stream_handle(stream), buffer, asked, &got, nullptr)) return got;
+  // A pipe whose writer has gone: the end of the input.
+  if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  return -1;
+}
+
+bool can_unread(int stream) {
+  return GetFileType(stream_handle(stream)) == FILE_TYPE_DISK;
+}
+
+bool unread(int stream, std::size_t count) {
+  LARGE_INTEGER back{};
+  back.QuadPart = -static_cast<LONGLONG>(count);
+  return SetFilePointerEx(stream_handle(stream), back, nullptr, FILE_CURRENT) != 0;
+}
+
+void StreamWriter::write(std::string_view text) {
+  if (failed_ || text.empty()) return;
+  const bool large = text.size() >= kWriterBufferSize / 2;
+  if (large || buffer_.size() + text.size() > kWriterBufferSize) {
+    if (!flush()) return;
+  }
+  if (large) {
+    write_now(text);
+    return;
+  }
+  if (buffer_.capacity() < kWriterBufferSize) buffer_.reserve(kWriterBufferSize);
+  buffer_.append(text);
+}
+
+bool StreamWriter::flush() {
+  if (!failed_ && !buffer_.empty()) write_now(buffer_);
+  buffer_.clear();
+  return !failed_;
+}
+
+std::string StreamWriter::failure_reason() const {
+  if (!failed_) return "";
+  char* text = nullptr;
+  DWORD size = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error_), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = size > 0 ? std::string(text, size) : "error " + std::to_string(error_);
+  if (text != nullptr) LocalFree(text);
+  // The system's sentences end with a full stop and a line end.
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == '.' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason;
+}
+
+void StreamWriter::write_now(std::string_view text) {
+  if (write_to_stream(stream_, text)) return;
+  failed_ = true;
+  error_ = static_cast<int>(GetLastError());
+}
+
+}  // namespace quillbox::platform

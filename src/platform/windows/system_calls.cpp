@@ -1,0 +1,332 @@
+#define _CRT_RAND_S
+#include "platform/windows/system_calls.h"
+
+#include <stdlib.h>
+
+#include "platform/platform.h"
+#include "platform/windows/final_path.h"
+#include "platform/windows/wide_text.h"
+
+namespace quillbox::platform {
+namespace {
+
+const SystemCalls kRealCalls = {
+    ::CreateFileW,
+    ::ReadFile,
+    ::WriteFile,
+    ::FlushFileBuffers,
+    ::GetFileInformationByHandle,
+    ::GetFinalPathNameByHandleW,
+    ::ReplaceFileW,
+    ::MoveFileExW,
+    ::DeleteFileW,
+    ::SetFilePointerEx,
+};
+
+SystemCalls current_calls = kRealCalls;
+
+thread_local DWORD last_error = ERROR_SUCCESS;
+
+int lock_wait_milliseconds = 10000;
+
+// Another program (a virus scanner, an indexer, an editor) that holds the
+// file is waited for this long in all before the open fails.
+constexpr ULONGLONG kHeldFileWait = 2000;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool is_read_only(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// A failure that another program holding the file may cause; it may pass.
+bool may_pass(DWORD error, const std::wstring& path, DWORD access) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  // A read-only file refuses writers for good.
+  return (access & GENERIC_WRITE) == 0 || !is_read_only(path);
+}
+
+int open_existing(const char* path, DWORD access) {
+  std::wstring name = system_path(path == nullptr ? "" : path);
+  if (name.empty()) {
+    note_failure(ERROR_FILE_NOT_FOUND);
+    return -1;
+  }
+  const ULONGLONG give_up = GetTickCount64() + kHeldFileWait;
+  DWORD pause = 1;
+  for (;;) {
+    HANDLE handle = calls().CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return descriptor_for(handle, name);
+    DWORD error = GetLastError();
+    if (!may_pass(error, name, access) || GetTickCount64() >= give_up) {
+      note_failure(error);
+      return -1;
+    }
+    Sleep(pause);
+    if (pause < 64) pause *= 2;
+  }
+}
+
+// The lock of a profile: a mutex named after the profile's path (without
+// regard to case, as the file system names it). It lives apart from the
+// file, so that the writer that holds it can close the profile before it
+// replaces it: Windows cannot rename over a file that is open. Null on
+// failure.
+HANDLE lock_for(int fd) {
+  std::wstring path = file_path(fd);
+  if (path.empty()) {
+    note_failure();
+    return nullptr;
+  }
+  CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (wchar_t c : path) {
+    hash ^= static_cast<std::uint16_t>(c);
+    hash *= 1099511628211ULL;
+  }
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\quillbox-lock-%016llx", static_cast<unsigned long long>(hash));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) note_failure();
+  return mutex;
+}
+
+std::optional<FileStatus> status_from(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!calls().GetFileInformationByHandle(handle, &information)) {
+    note_failure();
+    return std::nullopt;
+  }
+  FileStatus status;
+  status.device = information.dwVolumeSerialNumber;
+  status.file =
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    status.kind = FileKind::directory;
+  } else if (GetFileType(handle) == FILE_TYPE_DISK) {
+    status.kind = FileKind::regular;
+  }
+  return status;
+}
+
+}  // namespace
+
+SystemCalls& calls() {
+  return current_calls;
+}
+
+const SystemCalls& real_calls() {
+  return kRealCalls;
+}
+
+void note_failure() {
+  last_error = GetLastError();
+}
+
+void note_failure(DWORD error) {
+  last_error = error;
+}
+
+FileDescriptor::~FileDescriptor() {
+  close();
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int FileDescriptor::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+bool FileDescriptor::close() {
+  if (fd_ < 0) return true;
+  return close_fd(release());
+}
+
+int open_for_reading(const char* path) {
+  return open_existing(path, GENERIC_READ);
+}
+
+int open_for_update(const char* path) {
+  int fd = open_existing(path, GENERIC_READ | GENERIC_WRITE);
+  if (fd < 0) return fd;
+  // A file marked read-only is not to be changed, also where the system
+  // would let this process open it for writing (an administrator's).
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!calls().GetFileInformationByHandle(handle_of(fd), &information)) {
+    note_failure();
+    close_fd(fd);
+    return -1;
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    close_fd(fd);
+    note_failure(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return fd;
+}
+
+ssize_t read_some(int fd, void* buffer, size_t count) {
+  DWORD got = 0;
+  DWORD asked = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+  if (calls().ReadFile(handle_of(fd), buffer, asked, &got, nullptr)) return got;
+  DWORD error = GetLastError();
+  // The writer of a pipe has closed it: the end of the input.
+  if (error == ERROR_BROKEN_PIPE) return 0;
+  note_failure(error);
+  return -1;
+}
+
+bool write_all(int fd, const void* buffer, size_t count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    DWORD put = 0;
+    if (!calls().WriteFile(handle_of(fd), bytes, piece, &put, nullptr) || put == 0) {
+      note_failure();
+      return false;
+    }
+    bytes += put;
+    count -= put;
+  }
+  return true;
+}
+
+bool rewind(int fd) {
+  LARGE_INTEGER start{};
+  if (calls().SetFilePointerEx(handle_of(fd), start, nullptr, FILE_BEGIN)) return true;
+  note_failure();
+  return false;
+}
+
+bool is_directory(int fd) {
+  std::optional<FileStatus> status = status_of(fd);
+  return status && status->kind == FileKind::directory;
+}
+
+std::optional<FileStatus> status_of(int fd) {
+  return status_from(handle_of(fd));
+}
+
+std::optional<FileStatus> status_of_path(const char* path) {
+  std::wstring name = system_path(path == nullptr ? "" : path);
+  if (name.empty()) {
+    note_failure(ERROR_FILE_NOT_FOUND);
+    return std::nullopt;
+  }
+  // Opened for nothing but its attributes; directories too.
+  HANDLE handle = calls().CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    note_failure();
+    return std::nullopt;
+  }
+  std::optional<FileStatus> status = status_from(handle);
+  CloseHandle(handle);
+  return status;
+}
+
+Failure last_failure() {
+  switch (last_error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE:
+      return Failure::missing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_DIRECTORY:
+      return Failure::refused;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return Failure::busy;
+    default:
+      return Failure::other;
+  }
+}
+
+bool exists(const char* path) {
+  std::wstring name = system_path(path == nullptr ? "" : path);
+  if (name.empty()) {
+    note_failure(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  note_failure();
+  return false;
+}
+
+bool close_fd(int fd) {
+  return close_descriptor(fd);
+}
+
+bool sync(int fd) {
+  if (calls().FlushFileBuffers(handle_of(fd))) return true;
+  note_failure();
+  return false;
+}
+
+long long monotonic_milliseconds() {
+  return static_cast<long long>(GetTickCount64());
+}
+
+int& lock_wait_limit() {
+  return lock_wait_milliseconds;
+}
+
+bool lock_exclusive_until(int fd, long long deadline) {
+  HANDLE mutex = lock_for(fd);
+  if (mutex == nullptr) return false;
+  long long left = deadline - monotonic_milliseconds();
+  DWORD wait = left <= 0 ? 0 : static_cast<DWORD>(left);
+  // An owner that ended without letting go has left the profile whole (its
+  // replacement is one rename): the lock is simply taken over.
+  DWORD waited = WaitForSingleObject(mutex, wait);
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    attach_lock(fd, mutex);
+    return true;
+  }
+  note_failure(waited == WAIT_TIMEOUT ? ERROR_LOCK_VIOLATION : GetLastError());
+  CloseHandle(mutex);
+  return false;
+}
+
+void release_file_before_replacing(int fd) {
+  close_file_only(fd);
+}
+
+bool give_new_file_mode(int) {
+  // A new file takes the access its folder gives to new files.
+  return true;
+}
+
+bool lines_end_with_crlf() {
+  return true;
+}
+
+bool random_bytes(void* buffer, std::size_t size) {
+  unsigned char* bytes = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    unsigned int bits = 0;
+    if (rand_s(&bits) != 0) return false;
+    for (int i = 0; i < 4 && size > 0; ++i, --size) {
+      *bytes++ = static_cast<unsigned char>(bits >> (8 * i));
+    }
+  }
+  return true;
+}
+
+}  // namespace quillbox::platform

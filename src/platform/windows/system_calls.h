@@ -1,0 +1,66 @@
+// The Windows calls behind the platform module, held in one table so that a
+// test can make any of them fail.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace quillbox::platform {
+
+struct SystemCalls {
+  HANDLE(WINAPI* CreateFileW)
+  (LPCWSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+   DWORD flags, HANDLE model);
+  BOOL(WINAPI* ReadFile)(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED at);
+  BOOL(WINAPI* WriteFile)
+  (HANDLE file, LPCVOID buffer, DWORD count, LPDWORD put, LPOVERLAPPED at);
+  BOOL(WINAPI* FlushFileBuffers)(HANDLE file);
+  BOOL(WINAPI* GetFileInformationByHandle)(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+  DWORD(WINAPI* GetFinalPathNameByHandleW)(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
+  BOOL(WINAPI* ReplaceFileW)
+  (LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+   LPVOID reserved);
+  BOOL(WINAPI* MoveFileExW)(LPCWSTR from, LPCWSTR to, DWORD flags);
+  BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
+  BOOL(WINAPI* SetFilePointerEx)
+  (HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method);
+};
+
+// The table in force; starts with the real calls.
+SystemCalls& calls();
+
+// The real calls, for a test that wants to restore them.
+const SystemCalls& real_calls();
+
+// The handle behind a descriptor of this module; INVALID_HANDLE_VALUE when
+// there is none.
+HANDLE handle_of(int fd);
+
+// A descriptor that owns handle (closing it closes the handle), opened by
+// the system path `path`.
+int descriptor_for(HANDLE handle, const std::wstring& path);
+
+// The system path by which the descriptor's file was opened; empty when
+// there is none.
+std::wstring opened_path(int fd);
+
+// Gives the descriptor a held lock (a mutex this thread owns), released
+// when the descriptor is closed.
+void attach_lock(int fd, HANDLE mutex);
+
+// Closes the file of the descriptor now but keeps its lock until the
+// descriptor itself is closed.
+void close_file_only(int fd);
+
+// Closes the descriptor: its file and its lock; false when closing the
+// file reported an error.
+bool close_descriptor(int fd);
+
+// Records the calling thread's last error as the module's last failure.
+void note_failure();
+
+// Records error as the module's last failure.
+void note_failure(DWORD error);
+
+}  // namespace quillbox::platform
