@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CI: install into a staging prefix, build and run both examples against it
 # (through the CMake package and through pkg-config), check the installed man
-# page and completion, then build the Debian packages, unpack them into a
-# staging root and run the program and the C++ example from there.
+# page and completion, then build the Debian packages, check them with
+# lintian, unpack them into a staging root and run the program and the C++
+# example from there.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
@@ -24,7 +25,7 @@ for file in bin/quillbox include/quillbox/profile.h include/quillbox/quillbox.hp
   lib/libquillbox_profile.a \
   lib/cmake/Quillbox/QuillboxConfig.cmake lib/cmake/Quillbox/QuillboxConfigVersion.cmake \
   lib/cmake/Quillbox/QuillboxTargets.cmake lib/pkgconfig/quillbox.pc \
-  share/man/man1/quillbox.1 share/bash-completion/completions/quillbox; do
+  share/man/man1/quillbox.1.gz share/bash-completion/completions/quillbox; do
   [ -f "$stage/$file" ] || fail "the install lacks $file"
 done
 
@@ -96,8 +97,9 @@ run_examples "$stage"
 
 echo "-- installed man page and completion"
 bash tests/install/man_page_test.sh "$source_dir"
-cmp -s doc/quillbox.1 "$stage/share/man/man1/quillbox.1" || fail "the installed man page differs"
-[ "$(MANPATH=$stage/share/man man -w quillbox)" = "$stage/share/man/man1/quillbox.1" ] ||
+gzip -dc "$stage/share/man/man1/quillbox.1.gz" | cmp -s doc/quillbox.1 - ||
+  fail "the installed man page differs"
+[ "$(MANPATH=$stage/share/man man -w quillbox)" = "$stage/share/man/man1/quillbox.1.gz" ] ||
   fail "man does not find the installed page"
 bash tests/install/completion_test.sh "$stage/share/bash-completion/completions/quillbox" "$source_dir"
 # bash-completion loads the installed file on demand, by the command's name.
@@ -107,6 +109,9 @@ XDG_DATA_DIRS=$stage/share bash -c '
   fail "bash-completion does not load the installed completion"
 
 echo "-- Debian packages"
+# Configured for /usr, as Debian's own builds are, the library and its files
+# go to the multiarch directory; nothing is compiled again.
+cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 (cd "$build" && cpack -G DEB >/dev/null)
 program_deb=$(find "$build/packages" -maxdepth 1 -name 'quillbox_*.deb')
 library_deb=$(find "$build/packages" -maxdepth 1 -name 'libquillbox-dev_*.deb')
@@ -115,6 +120,12 @@ grep -q ' ./usr/bin/quillbox$' <<<"$(dpkg-deb --contents "$program_deb")" ||
   fail "no quillbox in the package"
 grep -q ' ./usr/include/quillbox/profile.h$' <<<"$(dpkg-deb --contents "$library_deb")" ||
   fail "no header in the library package"
+command -v lintian >/dev/null ||
+  apt-get install -y -qq --no-install-recommends lintian </dev/null >/dev/null
+# CI runs as root, which lintian mentions on every run.
+lintian --fail-on error,warning "$program_deb" "$library_deb" \
+  2> >(grep -v '^running with root privileges is not recommended!$' >&2) ||
+  fail "lintian found faults in the packages"
 depends=$(dpkg-deb --field "$program_deb" Depends)
 grep -q libc6 <<<"$depends" || fail "the package lists no dependencies"
 echo "   $(basename "$program_deb") depends on: $depends"
