@@ -217,7 +217,10 @@ TEST(Concurrency, BusyWritersOfOneProfileNeverGiveUpEarly) {
   constexpr int kBusyWriters = 16;
   constexpr int kKeysEach = 60;
   constexpr int kRounds = 3;
-  const double deadline = seconds_now() + 110;
+  // A bound against a hang only, well inside ctest's: on a loaded machine
+  // (the sanitizers, every test at once) the rounds take minutes, and what
+  // the test asserts is that no write gave up.
+  const double deadline = seconds_now() + 480;
   auto write_number = [](const std::string& profile, int lane, int n) {
     std::string key = "w" + std::to_string(lane) + "_" + std::to_string(n);
     return std::vector<std::string>{"write", profile, "S", key, "value " + key};
