@@ -35,17 +35,15 @@ constexpr ULONGLONG kHeldFileWait = 2000;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool is_read_only(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
 // A failure that another program holding the file may cause; it may pass.
+// A folder, and a read-only file opened for writing, refuse for good.
 bool may_pass(DWORD error, const std::wstring& path, DWORD access) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
   if (error != ERROR_ACCESS_DENIED) return false;
-  // A read-only file refuses writers for good.
-  return (access & GENERIC_WRITE) == 0 || !is_read_only(path);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  return (access & GENERIC_WRITE) == 0 || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
 int open_existing(const char* path, DWORD access) {
@@ -68,30 +66,6 @@ int open_existing(const char* path, DWORD access) {
     Sleep(pause);
     if (pause < 64) pause *= 2;
   }
-}
-
-// The lock of a profile: a mutex named after the profile's path (without
-// regard to case, as the file system names it). It lives apart from the
-// file, so that the writer that holds it can close the profile before it
-// replaces it: Windows cannot rename over a file that is open. Null on
-// failure.
-HANDLE lock_for(int fd) {
-  std::wstring path = file_path(fd);
-  if (path.empty()) {
-    note_failure();
-    return nullptr;
-  }
-  CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (wchar_t c : path) {
-    hash ^= static_cast<std::uint16_t>(c);
-    hash *= 1099511628211ULL;
-  }
-  wchar_t name[64];
-  swprintf(name, 64, L"Local\\quillbox-lock-%016llx", static_cast<unsigned long long>(hash));
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-  if (mutex == nullptr) note_failure();
-  return mutex;
 }
 
 std::optional<FileStatus> status_from(HANDLE handle) {
@@ -285,27 +259,6 @@ long long monotonic_milliseconds() {
 
 int& lock_wait_limit() {
   return lock_wait_milliseconds;
-}
-
-bool lock_exclusive_until(int fd, long long deadline) {
-  HANDLE mutex = lock_for(fd);
-  if (mutex == nullptr) return false;
-  long long left = deadline - monotonic_milliseconds();
-  DWORD wait = left <= 0 ? 0 : static_cast<DWORD>(left);
-  // An owner that ended without letting go has left the profile whole (its
-  // replacement is one rename): the lock is simply taken over.
-  DWORD waited = WaitForSingleObject(mutex, wait);
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    attach_lock(fd, mutex);
-    return true;
-  }
-  note_failure(waited == WAIT_TIMEOUT ? ERROR_LOCK_VIOLATION : GetLastError());
-  CloseHandle(mutex);
-  return false;
-}
-
-void release_file_before_replacing(int fd) {
-  close_file_only(fd);
 }
 
 bool give_new_file_mode(int) {
