@@ -1,8 +1,8 @@
 #include <quillbox/edits.hpp>
 
+#include "profile/api/file_name.h"
 #include "profile/batch/batch_edit.h"
 #include "profile/batch/batch_pass.h"
-#include "profile/api/file_name.h"
 #include "profile/batch/edit_source.h"
 #include "profile/engine.h"
 #include "profile/write/safe_replacement.h"
@@ -63,7 +63,8 @@ Result<Applied> apply_source(const std::filesystem::path& file, const EditSource
   };
   ProfilePass existing = pass_over(false);
   ProfilePass missing = pass_over(true);
-  Replacement replacement = replace_or_create_reporting(engine_file_name(file).c_str(), existing, &missing);
+  Replacement replacement =
+      replace_or_create_reporting(engine_file_name(file).c_str(), existing, &missing);
   if (replacement.outcome == Outcome::done || replacement.outcome == Outcome::unchanged) {
     return applied;
   }
