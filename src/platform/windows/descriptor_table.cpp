@@ -1,6 +1,6 @@
 // The descriptors of the Windows unit: small numbers for the engine, each
 // standing for a file handle and, for a locked profile, the lock's mutex.
-// Numbers 0 to 2 are the standard streams' and never given out.
+// Numbers 0 to 2 stand for the standard streams and are never given out.
 #include <mutex>
 #include <vector>
 
@@ -31,6 +31,16 @@ Entry* entry_of(int fd) {
 }  // namespace
 
 HANDLE handle_of(int fd) {
+  switch (fd) {
+    case 0:
+      return GetStdHandle(STD_INPUT_HANDLE);
+    case 1:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    case 2:
+      return GetStdHandle(STD_ERROR_HANDLE);
+    default:
+      break;
+  }
   std::lock_guard<std::mutex> held(table_lock);
   Entry* entry = entry_of(fd);
   return entry == nullptr ? INVALID_HANDLE_VALUE : entry->file;
@@ -60,6 +70,17 @@ void attach_lock(int fd, HANDLE mutex) {
     return;
   }
   entry->lock = mutex;
+}
+
+void replace_file(int fd, HANDLE file) {
+  std::lock_guard<std::mutex> held(table_lock);
+  Entry* entry = entry_of(fd);
+  if (entry == nullptr) {
+    CloseHandle(file);
+    return;
+  }
+  if (entry->file != INVALID_HANDLE_VALUE) CloseHandle(entry->file);
+  entry->file = file;
 }
 
 void close_file_only(int fd) {

@@ -52,20 +52,8 @@ int open_existing(const char* path, DWORD access) {
     note_failure(ERROR_FILE_NOT_FOUND);
     return -1;
   }
-  const ULONGLONG give_up = GetTickCount64() + kHeldFileWait;
-  DWORD pause = 1;
-  for (;;) {
-    HANDLE handle = calls().CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return descriptor_for(handle, name);
-    DWORD error = GetLastError();
-    if (!may_pass(error, name, access) || GetTickCount64() >= give_up) {
-      note_failure(error);
-      return -1;
-    }
-    Sleep(pause);
-    if (pause < 64) pause *= 2;
-  }
+  HANDLE handle = open_shared(name, access, false);
+  return handle == INVALID_HANDLE_VALUE ? -1 : descriptor_for(handle, name);
 }
 
 std::optional<FileStatus> status_from(HANDLE handle) {
@@ -87,6 +75,25 @@ std::optional<FileStatus> status_from(HANDLE handle) {
 }
 
 }  // namespace
+
+HANDLE open_shared(const std::wstring& path, DWORD access, bool missing_may_pass) {
+  const ULONGLONG give_up = GetTickCount64() + kHeldFileWait;
+  DWORD pause = 1;
+  for (;;) {
+    HANDLE handle = calls().CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    DWORD error = GetLastError();
+    bool passing =
+        may_pass(error, path, access) || (missing_may_pass && error == ERROR_FILE_NOT_FOUND);
+    if (!passing || GetTickCount64() >= give_up) {
+      note_failure(error);
+      return INVALID_HANDLE_VALUE;
+    }
+    Sleep(pause);
+    if (pause < 64) pause *= 2;
+  }
+}
 
 SystemCalls& calls() {
   return current_calls;

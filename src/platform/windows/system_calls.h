@@ -33,8 +33,8 @@ SystemCalls& calls();
 // The real calls, for a test that wants to restore them.
 const SystemCalls& real_calls();
 
-// The handle behind a descriptor of this module; INVALID_HANDLE_VALUE when
-// there is none.
+// The handle behind a descriptor of this module (0 to 2: the standard
+// streams'); INVALID_HANDLE_VALUE when there is none.
 HANDLE handle_of(int fd);
 
 // A descriptor that owns handle (closing it closes the handle), opened by
@@ -52,6 +52,16 @@ void attach_lock(int fd, HANDLE mutex);
 // Closes the file of the descriptor now but keeps its lock until the
 // descriptor itself is closed.
 void close_file_only(int fd);
+
+// Gives the descriptor another handle of its file (its old one closed).
+void replace_file(int fd, HANDLE file);
+
+// Opens the file at the system path `path` as open_for_reading and
+// open_for_update do (access: GENERIC_READ, with GENERIC_WRITE for update),
+// waiting for another program that holds it; INVALID_HANDLE_VALUE on
+// failure. With `missing_may_pass`, a name that is missing for a moment is
+// waited for too.
+HANDLE open_shared(const std::wstring& path, DWORD access, bool missing_may_pass);
 
 // Closes the descriptor: its file and its lock; false when closing the
 // file reported an error.

@@ -89,17 +89,22 @@ Step replace_with_replace_file(const std::wstring& from, const std::wstring& to)
 }
 
 // One try at putting the file at `from` in the place of the profile at
-// `to`. A rename that replaces comes first: it is one step, so readers see
-// the old contents or the new at every moment (the access was carried over
-// already). Where the profile is open elsewhere and the system refuses
-// that rename, ReplaceFileW does it.
-Step replace_once(const std::wstring& from, const std::wstring& to) {
+// `to`: a rename that replaces, one step, so that readers see the old
+// contents or the new at every moment (the access was carried over
+// already). Windows refuses it while another program holds the profile
+// open; that is waited for, and only the last try hands the replacement to
+// ReplaceFileW, which manages it then but not in one step.
+Step replace_once(const std::wstring& from, const std::wstring& to, bool last_try) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   if (platform::calls().MoveFileExW(from.c_str(), to.c_str(), flags)) return Step::done;
   DWORD error = GetLastError();
-  if (held_by_another_program(error)) return replace_with_replace_file(from, to);
+  if (!held_by_another_program(error)) {
+    platform::note_failure(error);
+    return Step::failed;
+  }
+  if (last_try) return replace_with_replace_file(from, to);
   platform::note_failure(error);
-  return Step::failed;
+  return Step::wait;
 }
 
 }  // namespace
@@ -163,7 +168,7 @@ Placement TemporaryFile::replace(const std::string& name) {
   const ULONGLONG give_up = GetTickCount64() + kHeldFileWait;
   DWORD pause = 1;
   for (;;) {
-    Step step = replace_once(from, to);
+    Step step = replace_once(from, to, GetTickCount64() >= give_up);
     if (step == Step::done) break;
     if (step == Step::failed || GetTickCount64() >= give_up) return Placement::failed;
     Sleep(pause);

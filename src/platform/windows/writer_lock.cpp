@@ -36,21 +36,30 @@ HANDLE lock_for(int fd) {
 
 }  // namespace
 
+// A writer waits for its turn with the profile closed: the one whose turn it
+// is can only rename over the profile while nobody holds it open. When the
+// turn comes, the profile is opened again by the same path, and the caller
+// finds the file that is there now (the one its predecessor put in place).
 bool lock_exclusive_until(int fd, long long deadline) {
   HANDLE mutex = lock_for(fd);
   if (mutex == nullptr) return false;
+  const std::wstring path = opened_path(fd);
+  close_file_only(fd);
   long long left = deadline - monotonic_milliseconds();
   DWORD wait = left <= 0 ? 0 : static_cast<DWORD>(left);
   // An owner that ended without letting go has left the profile whole (its
   // replacement is one rename): the lock is simply taken over.
   DWORD waited = WaitForSingleObject(mutex, wait);
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    attach_lock(fd, mutex);
-    return true;
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    note_failure(waited == WAIT_TIMEOUT ? ERROR_LOCK_VIOLATION : GetLastError());
+    CloseHandle(mutex);
+    return false;
   }
-  note_failure(waited == WAIT_TIMEOUT ? ERROR_LOCK_VIOLATION : GetLastError());
-  CloseHandle(mutex);
-  return false;
+  attach_lock(fd, mutex);
+  HANDLE file = open_shared(path, GENERIC_READ | GENERIC_WRITE, true);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  replace_file(fd, file);
+  return true;
 }
 
 void release_file_before_replacing(int fd) {
