@@ -26,7 +26,7 @@ std::string all_help_pages(const std::string& base_name) {
   for (const char* page : {"help_page_1.txt", "help_page_2.txt", "help_page_3.txt"}) {
     text += base_name + fixture(page);
   }
-  return text + "\n";
+  return native_new_lines(text + "\n");
 }
 
 }  // namespace quillbox::test

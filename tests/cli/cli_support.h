@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/native_new_lines.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,7 @@ Outcome run_in(const TempDir& dir, std::vector<std::string> args,
                std::optional<std::string> input = std::nullopt);
 
 // What the help writes when no key can be read: each page after the base
-// name, then a newline.
+// name, then a newline (with the system's line ends).
 std::string all_help_pages(const std::string& base_name);
 
 }  // namespace quillbox::test

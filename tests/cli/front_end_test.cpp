@@ -32,8 +32,8 @@ void expect_runs(const std::vector<Case>& cases) {
     for (const std::string& arg : c.args) words += "[" + arg + "]";
     SCOPED_TRACE(words);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, native_new_lines(c.out));
+    EXPECT_EQ(result.err, native_new_lines(c.err));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"colors.ini"});
     EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
   }

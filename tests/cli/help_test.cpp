@@ -1,7 +1,6 @@
 // The help pages and the program base name, with standard input that is not
 // a terminal (all three pages at once).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "cli/cli_support.h"
 
@@ -80,12 +79,15 @@ TEST(ProgramName, IsTheLastPartOfArgv0) {
     EXPECT_EQ(help.status, 1);
     EXPECT_EQ(help.err, all_help_pages(c.base));
     const Outcome unknown = launch({.args = {"xyz"}, .directory = dir.path(), .argv0 = c.argv0});
-    EXPECT_EQ(unknown.err, "\n" + c.base +
-                               " : I don't understand the command 'xyz' ...exiting.\nEnter '" +
-                               c.base + "' alone to get help.\n");
+    EXPECT_EQ(unknown.err, native_new_lines("\n" + c.base +
+                                            " : I don't understand the command 'xyz' "
+                                            "...exiting.\nEnter '" +
+                                            c.base + "' alone to get help.\n"));
   }
 }
 
+// A program started on Windows always has an argv[0].
+#ifndef _WIN32
 TEST(ProgramName, NoArgumentWordsAtAllShowTheHelp) {
   TempDir dir;
   const Outcome got = launch({.directory = dir.path(),
@@ -96,6 +98,7 @@ TEST(ProgramName, NoArgumentWordsAtAllShowTheHelp) {
   ASSERT_GE(got.status, 0) << "ended by signal " << got.signal;
   EXPECT_EQ(got.status, 1);
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox::test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/native_new_lines.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +22,7 @@ struct Case {
 
 const Case kCases[] = {
     {{"add_to_list", "S", "k", "yellow"}, "[S]\nk=red,green\n", {}, 1, "[S]\nk=red,green,yellow\n"},
-    {{"add_to_list", "S", "k", "x"}, std::nullopt, {}, 1, "[S]\nk=x\n"},
+    {{"add_to_list", "S", "k", "x"}, std::nullopt, {}, 1, native_new_lines("[S]\nk=x\n")},
     {{"remove_from_list", "S", "k", "RED"}, "[S]\nk=red,green,red\n", {}, 1, "[S]\nk=green\n"},
     {{"remove_from_list", "S", "k", "red"}, "[S]\nk=red\n", {}, 0, "[S]\nk=red\n"},
     {{"remove_from_list", "S", "k", "-"}, "[S]\nk=-a,b\n", " -a\n", 1, "[S]\nk=b\n"},

@@ -1,9 +1,12 @@
 // read and read_section: what they print on standard output and their exit
 // statuses.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <unistd.h>
 
 #include <csignal>
+#endif
 
 #include "cli/cli_support.h"
 
@@ -24,7 +27,7 @@ void expect_prints(const std::vector<Case>& cases) {
     ColorsDir dir;
     const Outcome result = run_in(dir, c.args);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, native_new_lines(c.out));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"colors.ini"});
     EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
@@ -69,7 +72,7 @@ TEST(Read, PrintsALongValueWhole) {
   dir.write("long.ini", "[S]\nk=" + value + "\n");
   const Outcome result = run_in(dir, {"read", "long.ini", "S", "k"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, value + "\n");
+  EXPECT_EQ(result.out, native_new_lines(value + "\n"));
 }
 
 TEST(ReadSection, PrintsTheKeyLinesOfTheFirstSectionOfThatName) {
@@ -93,9 +96,11 @@ TEST(ReadSection, PrintsALongSectionWhole) {
   dir.write("big.ini", profile + lines);
   const Outcome result = run_in(dir, {"read_section", "big.ini", "S"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, lines);
+  EXPECT_EQ(result.out, native_new_lines(lines));
 }
 
+// A full device, a closed standard output and SIGPIPE are POSIX's.
+#ifndef _WIN32
 // Output that cannot be written never reads as a found value.
 TEST(ReadOutput, UnwritableStandardOutputGivesAMessageAndZero) {
   const std::vector<std::vector<std::string>> runs = {
@@ -135,6 +140,7 @@ TEST(ReadOutput, ReaderThatClosedThePipeEndsTheProgramBySigpipe) {
   ASSERT_NE(got.signal, 0) << "exited with " << got.status;
   EXPECT_EQ(got.signal, SIGPIPE);
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox::test

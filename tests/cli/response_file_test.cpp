@@ -81,8 +81,8 @@ TEST(ResponseFile, WordsAreTakenOnePerLine) {
     dir.write("long.ini", "[S]\n" + long_key + "=v\n");
     const Outcome result = run_in(dir, c.args);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, native_new_lines(c.out));
+    EXPECT_EQ(result.err, native_new_lines(c.err));
     EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
   }
 }
@@ -92,13 +92,13 @@ TEST(ResponseFile, FileNameIsTheRestOfTheWordAfterOneAt) {
   dir.write("@cmd", "version\n");
   const Outcome result = run_in(dir, {"@@cmd"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Quillbox v2.5\n");
+  EXPECT_EQ(result.err, native_new_lines("Quillbox v2.5\n"));
 }
 
 TEST(ResponseFile, ValueOperandFromStandardInput) {
   ColorsDir dir;
   dir.write("cmd", "read\ncolors.ini\nColors\nWidth\n-\n");
-  EXPECT_EQ(run_in(dir, {"@cmd"}, "word\n").out, "10\n");
+  EXPECT_EQ(run_in(dir, {"@cmd"}, "word\n").out, native_new_lines("10\n"));
   const Outcome ended = run_in(dir, {"@cmd"});
   EXPECT_EQ(ended.status, 4);
   EXPECT_EQ(ended.out, "");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/native_new_lines.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 
@@ -58,8 +59,8 @@ TEST(Smoke, TheBundledExampleAnswersEachKindOfCommand) {
     dir.write("app.ini", original);
     const Outcome got = launch({.args = c.args, .directory = dir.path()});
     EXPECT_EQ(got.status, c.status);
-    EXPECT_EQ(got.out, c.out);
-    EXPECT_EQ(got.err, c.err);
+    EXPECT_EQ(got.out, native_new_lines(c.out));
+    EXPECT_EQ(got.err, native_new_lines(c.err));
     EXPECT_EQ(dir.read("app.ini"), c.profile);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"app.ini"});
   }

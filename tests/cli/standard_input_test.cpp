@@ -9,6 +9,8 @@
 
 #include "cli/cli_support.h"
 #include "cli/standard_input_word.h"
+#include "platform/standard_streams.h"
+#include "support/stream_on_file.h"
 
 namespace quillbox::test {
 namespace {
@@ -53,8 +55,8 @@ TEST(StandardInputValue, IsReadBeforeTheCommandRuns) {
     ColorsDir dir;
     const Outcome result = run_in(dir, c.args, c.input);
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, native_new_lines(c.out));
+    EXPECT_EQ(result.err, native_new_lines(c.err));
     EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
   }
 }
@@ -80,21 +82,37 @@ Taken take_from_file(const std::string& text) {
   std::fflush(file);
   std::rewind(file);
   Taken taken;
-  taken.ok = cli::read_standard_input_word(fileno(file), taken.word);
+  {
+    StreamOnFile input(fileno(file), platform::kStandardInput);
+    taken.ok = cli::read_standard_input_word(input.stream(), taken.word);
+  }
   taken.rest = read_rest(fileno(file));
   std::fclose(file);
   return taken;
 }
 
+// A pipe of C runtime descriptors: its reading end, then its writing end.
+bool make_pipe(int ends[2]) {
+#ifdef _WIN32
+  return _pipe(ends, 1 << 16, _O_BINARY) == 0;
+#else
+  return pipe(ends) == 0;
+#endif
+}
+
 Taken take_from_pipe(const std::string& text) {
   int ends[2];
-  EXPECT_EQ(pipe(ends), 0);
+  EXPECT_TRUE(make_pipe(ends));
   std::thread writer([&] {
-    EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(ends[1]);
+    FILE* stream = fdopen(ends[1], "wb");
+    EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), stream), text.size());
+    std::fclose(stream);
   });
   Taken taken;
-  taken.ok = cli::read_standard_input_word(ends[0], taken.word);
+  {
+    StreamOnFile input(ends[0], platform::kStandardInput);
+    taken.ok = cli::read_standard_input_word(input.stream(), taken.word);
+  }
   taken.rest = read_rest(ends[0]);
   writer.join();
   close(ends[0]);
@@ -134,9 +152,11 @@ TEST(StandardInputWord, EndsAtTheNextBlankAndReadsNoFurther) {
 TEST(StandardInputWord, FailedReadGivesNoWord) {
   std::string word;
   EXPECT_FALSE(cli::read_standard_input_word(-1, word));
+#ifndef _WIN32  // Windows opens no descriptor on a directory.
   const int directory = open(".", O_RDONLY);
   EXPECT_FALSE(cli::read_standard_input_word(directory, word));
   close(directory);
+#endif
 }
 
 }  // namespace

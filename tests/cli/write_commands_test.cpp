@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/native_new_lines.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +31,7 @@ const Case kCases[] = {
     // write and its alias; a missing profile is created.
     {{"write", "p.ini", "S", "k", "v"}, kProfile, 1, "[S]\nk=v\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"-w", "p.ini", "S", "n", "v"}, kProfile, 1, "[S]\nk=old\nc=1\nc=2\nn=v\n\n[T]\nx=1\n"},
-    {{"write", "p.ini", "S", "k", "v"}, std::nullopt, 1, "[S]\nk=v\n"},
+    {{"write", "p.ini", "S", "k", "v"}, std::nullopt, 1, native_new_lines("[S]\nk=v\n")},
     {{"write", "p.ini", "U", "k", "v"}, kProfile, 1, std::string(kProfile) + "\n[U]\nk=v\n"},
     {{"write", "p.ini", "S", "k", ""}, kProfile, 0, "[S]\nk=\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"write", "p.ini", "S", "k", "-"},
@@ -41,13 +44,13 @@ const Case kCases[] = {
     {{"write", "p.ini", "", "k", "v"}, std::nullopt, 0, std::nullopt},
     // write_quoted
     {{"write_quoted", "p.ini", "S", "k", "v"}, kProfile, 1, "[S]\nk=\"v\"\nc=1\nc=2\n\n[T]\nx=1\n"},
-    {{"q", "p.ini", "S", "k", "v"}, std::nullopt, 1, "[S]\nk=\"v\"\n"},
+    {{"q", "p.ini", "S", "k", "v"}, std::nullopt, 1, native_new_lines("[S]\nk=\"v\"\n")},
     // write_blind
     {{"write_blind", "p.ini", "S", "k", "v"},
      kProfile,
      1,
      "[S]\nk=v\nk=old\nc=1\nc=2\n\n[T]\nx=1\n"},
-    {{"b", "p.ini", "S", "k", "v"}, std::nullopt, 1, "[S]\nk=v\n"},
+    {{"b", "p.ini", "S", "k", "v"}, std::nullopt, 1, native_new_lines("[S]\nk=v\n")},
     // write_comment: the lowest bit of the count
     {{"write_comment", "p.ini", "S", "k"}, kProfile, 1, "[S]\n;k=old\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"c", "p.ini", "S", "c"}, kProfile, 0, "[S]\nk=old\n;c=1\n;c=2\n\n[T]\nx=1\n"},
@@ -61,12 +64,12 @@ const Case kCases[] = {
     {{"remove", "p.ini", "S", "k"}, std::nullopt, 1, std::nullopt},
     // insert and prepend: the value in front of the old one
     {{"insert", "p.ini", "S", "k", "new"}, kProfile, 1, "[S]\nk=newold\nc=1\nc=2\n\n[T]\nx=1\n"},
-    {{"i", "p.ini", "S", "k", "new"}, std::nullopt, 1, "[S]\nk=new\n"},
+    {{"i", "p.ini", "S", "k", "new"}, std::nullopt, 1, native_new_lines("[S]\nk=new\n")},
     {{"prepend", "p.ini", "S", "k", "new"}, kProfile, 1, "[S]\nk=newold\nc=1\nc=2\n\n[T]\nx=1\n"},
-    {{"p", "p.ini", "S", "k", "new"}, std::nullopt, 1, "[S]\nk=new\n"},
+    {{"p", "p.ini", "S", "k", "new"}, std::nullopt, 1, native_new_lines("[S]\nk=new\n")},
     // append: the value behind the old one
     {{"append", "p.ini", "S", "k", "er"}, kProfile, 1, "[S]\nk=older\nc=1\nc=2\n\n[T]\nx=1\n"},
-    {{"a", "p.ini", "S", "k", "er"}, std::nullopt, 1, "[S]\nk=er\n"},
+    {{"a", "p.ini", "S", "k", "er"}, std::nullopt, 1, native_new_lines("[S]\nk=er\n")},
     // delete_section
     {{"delete_section", "p.ini", "S"}, kProfile, 0, "\n[T]\nx=1\n"},
     {{"delete_section", "p.ini", "T"}, kProfile, 0, "[S]\nk=old\nc=1\nc=2\n\n"},
@@ -78,7 +81,7 @@ const Case kCases[] = {
      kProfile,
      1,
      "[S]\nk=old\nc=1\nc=2\nc=3\n\n[T]\nx=1\n"},
-    {{"write_pair", "p.ini", "S", "c", "3"}, std::nullopt, 1, "[S]\nc=3\n"},
+    {{"write_pair", "p.ini", "S", "c", "3"}, std::nullopt, 1, native_new_lines("[S]\nc=3\n")},
     {{"delete_pair", "p.ini", "S", "c", "2"}, kProfile, 1, "[S]\nk=old\nc=1\n\n[T]\nx=1\n"},
     {{"delete_pair", "p.ini", "S", "c", "2"}, std::nullopt, 1, std::nullopt},
     {{"comment_pair", "p.ini", "S", "c", "1"}, kProfile, 1, "[S]\nk=old\n;c=1\nc=2\n\n[T]\nx=1\n"},
@@ -110,6 +113,8 @@ TEST(WriteCommands, ExitStatusAndResultingFile) {
   }
 }
 
+// The link is made by symlink(), which is POSIX's.
+#ifndef _WIN32
 TEST(WriteCommands, CrLfProfileAndSymbolicLink) {
   TempDir dir;
   dir.write("real.ini", "\xEF\xBB\xBF[S]\r\nk=1\r\n");
@@ -119,6 +124,7 @@ TEST(WriteCommands, CrLfProfileAndSymbolicLink) {
   EXPECT_EQ(dir.read("real.ini"), "\xEF\xBB\xBF[S]\r\nk=1\r\nj=2\r\n");
   EXPECT_EQ(dir.entries(), (Names{"p.ini", "real.ini"}));
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox::test

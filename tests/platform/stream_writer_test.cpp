@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/standard_streams.h"
+#include "support/native_new_lines.h"
+#include "support/stream_on_file.h"
 
 namespace quillbox::test {
 namespace {
@@ -42,18 +44,23 @@ TEST(StreamWriter, KeepsOrderAcrossTheBufferAndLargePieces) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   std::string expected;
-  platform::StreamWriter writer(fileno(file));
-  for (const std::string& piece : pieces) {
-    writer.write(piece);
-    expected += piece;
+  {
+    StreamOnFile output(fileno(file), platform::kStandardOutput);
+    platform::StreamWriter writer(output.stream());
+    for (const std::string& piece : pieces) {
+      writer.write(piece);
+      expected += piece;
+    }
+    EXPECT_TRUE(writer.flush());
+    EXPECT_FALSE(writer.failed());
+    EXPECT_EQ(writer.failure_reason(), "");
   }
-  EXPECT_TRUE(writer.flush());
-  EXPECT_FALSE(writer.failed());
-  EXPECT_EQ(writer.failure_reason(), "");
-  EXPECT_EQ(read_back(fileno(file)), expected);
+  EXPECT_EQ(read_back(fileno(file)), native_new_lines(expected));
   std::fclose(file);
 }
 
+// A full device, a closed descriptor and the reasons of errno are POSIX's.
+#ifndef _WIN32
 TEST(StreamWriter, FailureStaysWithTheSystemsReason) {
   const int full = open("/dev/full", O_WRONLY);
   const int closed = dup(STDERR_FILENO);
@@ -86,6 +93,7 @@ TEST(StreamWriter, FailureStaysWithTheSystemsReason) {
   }
   if (full >= 0) close(full);
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox::test

@@ -1,25 +1,32 @@
 // apply(): batches refused whole, the error of each way a replacement can
 // fail, and a batch being one locked replacement.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <quillbox/edits.hpp>
 #include <string>
 #include <vector>
 
-#include "fault_injection.h"
 #include "platform/platform.h"
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
+
+// The faults come from the POSIX system-call table.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fault_injection.h"
+#endif
 
 namespace quillbox {
 namespace {
 
-using test::FailingCall;
 using test::TempDir;
 
 constexpr const char* kProfile = "[A]\r\nk=1\r\n\r\n[B]\r\nlist=x,y\r\n";
@@ -68,7 +75,7 @@ struct Outcome {
   const char* profile;  // nullptr: missing
   std::function<void(Edits&)> add;
   std::vector<std::int16_t> results;
-  const char* after;  // nullptr: still missing
+  std::optional<std::string> after;  // nullopt: still missing
 };
 
 const Outcome kOutcomes[] = {
@@ -82,17 +89,17 @@ const Outcome kOutcomes[] = {
      nullptr,
      [](Edits& e) { e.remove("A", "k").remove_section("A").remove_from_list("A", "l", "x"); },
      {1, 1, 0},
-     nullptr},
+     std::nullopt},
     {"list edits that write nothing leave every byte",
      "[B]\nlist=x,y\r\n\r\nk=1",
      [](Edits& e) { e.replace_in_list("B", "list", "z", "w").remove_from_list("C", "l", "x"); },
      {0, 0},
      "[B]\nlist=x,y\r\n\r\nk=1"},
-    {"an emptied profile takes line feeds",
+    {"an emptied profile takes the system's line ends",
      "\xEF\xBB\xBF[A]\r\nk=1\r\n",
      [](Edits& e) { e.remove("A", "k").remove_section("A").write("B", "n", "2"); },
      {0, 0, 1},
-     "\xEF\xBB\xBF\n[B]\nn=2\n"},
+     test::native_new_lines("\xEF\xBB\xBF\n[B]\nn=2\n")},
     {"created without an empty line, then removed",
      nullptr,
      [](Edits& e) { e.write_quoted("A", "k", "v").remove_section("A"); },
@@ -111,9 +118,9 @@ TEST(BatchApply, EditsThatFindNothingToDo) {
     Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->results, outcome.results);
-    ASSERT_EQ(dir.exists("p.ini"), outcome.after != nullptr);
-    if (outcome.after != nullptr) {
-      EXPECT_EQ(dir.read("p.ini"), outcome.after);
+    ASSERT_EQ(dir.exists("p.ini"), outcome.after.has_value());
+    if (outcome.after) {
+      EXPECT_EQ(dir.read("p.ini"), *outcome.after);
     }
   }
 }
@@ -144,12 +151,15 @@ TEST_F(BatchFailure, ProfileInAMissingDirectory) {
 }
 
 TEST_F(BatchFailure, NotARegularFileIsRefused) {
-  ASSERT_EQ(::mkdir(dir_.file("d.ini").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("d.ini")));
   Result<Applied> applied = apply_to("d.ini");
   ASSERT_FALSE(applied);
   EXPECT_EQ(applied.error(), Error::refused);
-  ::rmdir(dir_.file("d.ini").c_str());
+  std::filesystem::remove(dir_.file("d.ini"));
 }
+
+#ifndef _WIN32
+using test::FailingCall;
 
 struct Fault {
   const char* call;
@@ -221,6 +231,7 @@ TEST(BatchApply, ABatchIsOneLockedReplacement) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
   EXPECT_EQ(dir.read("p.ini").substr(0, 10), "\r\n[B]\r\nlis");
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox

@@ -4,7 +4,6 @@
 // appends interplay.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <quillbox/edits.hpp>
 #include <string>
@@ -12,13 +11,16 @@
 
 #include "profile/batch/batch_pass.h"
 #include "profile/batch/edit_source.h"
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
+#include "text_file.h"
 
 namespace quillbox {
 namespace {
 
+using test::native_new_lines;
 using test::TempDir;
 
 struct Write {
@@ -33,8 +35,11 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"missing target", std::nullopt, {{"S", "k", "v"}, {"T", "j", "w"}}, "[S]\nk=v\n\n[T]\nj=w\n"},
-    {"empty target", "", {{"S", "k", "v"}}, "\n[S]\nk=v\n"},
+    {"missing target",
+     std::nullopt,
+     {{"S", "k", "v"}, {"T", "j", "w"}},
+     native_new_lines("[S]\nk=v\n\n[T]\nj=w\n")},
+    {"empty target", "", {{"S", "k", "v"}}, native_new_lines("\n[S]\nk=v\n")},
     {"only the first key line", "[S]\nk=1\nk=1\n", {{"S", "k", "v"}}, "[S]\nk=v\nk=1\n"},
     {"indentation and caller's case", "[S]\n   K=old\n", {{"S", "k", "v"}}, "[S]\n   k=v\n"},
     {"blank before = is part of the name",
@@ -111,7 +116,7 @@ const Case kCases[] = {
     {"a later write goes into the appended section of its name",
      std::nullopt,
      {{"T", "x", "1"}, {"U", "y", "2"}, {"t", "z", "3"}},
-     "[T]\nx=1\nz=3\n\n[U]\ny=2\n"},
+     native_new_lines("[T]\nx=1\nz=3\n\n[U]\ny=2\n")},
     {"a key holding = is added; its name finds the first line holding it",
      "[S]\nk=0\n[T]\n",
      {{"S", "k=x", "1"}, {"S", "k", "2"}, {"T", "j=x", "1"}, {"T", "J", "2"}},
@@ -158,38 +163,22 @@ class QueuedWrites final : public EditSource {
   const Edits& edits_;
 };
 
-std::string read_back(FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char block[4096];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-    text.append(block, got);
-  }
-  return text;
-}
-
 // The pass over old contents read in blocks of block_size bytes, with the
-// output set up as the replacement sets it up (the old line end and mark).
+// output set up as the replacement sets it up (the old line end, or the
+// system's where the old text shows none, and the mark).
 std::string passed(const Case& c, std::size_t block_size) {
-  FILE* input = std::tmpfile();
-  FILE* output = std::tmpfile();
-  std::string text = c.old.value_or("");
-  std::fwrite(text.data(), 1, text.size(), input);
-  std::fflush(input);
-  std::rewind(input);
-  LineReader reader(fileno(input), block_size);
-  LineWriter writer(fileno(output));
-  writer.use_crlf(reader.first_line_ends_with_crlf());
+  test::TextFile input(c.old.value_or(""));
+  test::TextFile output;
+  LineReader reader(input.fd(), block_size);
+  LineWriter writer(output.fd());
+  writer.use_crlf(reader.line_end_is_crlf());
   if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
   Edits edits = batch_of(c.writes);
   std::vector<std::int16_t> results(edits.size());
   EditResults kept(&results);
   EXPECT_TRUE(run_batch_pass(reader, writer, QueuedWrites(edits), kept, !c.old.has_value()));
   EXPECT_TRUE(writer.flush());
-  std::string result = read_back(output);
-  std::fclose(input);
-  std::fclose(output);
-  return result;
+  return output.contents();
 }
 
 // Tiny blocks make lines span reads and runs of held lines break anywhere.

@@ -1,11 +1,11 @@
 #include "text/line_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "text_file.h"
 
 namespace quillbox {
 namespace {
@@ -19,12 +19,8 @@ struct Lines {
 
 // Stores text in a temporary file and collects what the reader delivers.
 Lines read_all(const std::string& text) {
-  FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-  std::fflush(file);
-  std::rewind(file);
-  LineReader reader(fileno(file));
+  test::TextFile file(text);
+  LineReader reader(file.fd());
   Lines result;
   result.bom = reader.had_byte_order_mark();
   result.crlf = reader.first_line_ends_with_crlf();
@@ -33,7 +29,6 @@ Lines read_all(const std::string& text) {
     result.lines.emplace_back(line);
     result.last_had_line_feed = reader.last_had_line_feed();
   }
-  std::fclose(file);
   return result;
 }
 

@@ -5,10 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "support/native_new_lines.h"
+#include "support/temp_dir.h"
+
+// The fault comes from the POSIX system-call table.
+#ifndef _WIN32
 #include "fault_injection.h"
 #include "platform/platform.h"
 #include "platform/posix/system_calls.h"
-#include "support/temp_dir.h"
+#endif
 
 namespace quillbox {
 namespace {
@@ -47,7 +52,8 @@ const Case kCases[] = {
     {"add to a missing key", "[S]\na=1\n\n[T]\n", kAdd, "k", "x", nullptr, "[S]\na=1\nk=x\n\n[T]\n",
      1},
     {"add after a named element", "[S]\nk=a,b,c\n", kAdd, "k", "x", "B", "[S]\nk=a,b,x,c\n", 4},
-    {"add creates a missing profile", std::nullopt, kAdd, "k", "x", nullptr, "[S]\nk=x\n", 1},
+    {"add creates a missing profile", std::nullopt, kAdd, "k", "x", nullptr,
+     test::native_new_lines("[S]\nk=x\n"), 1},
     {"remove from a missing profile", std::nullopt, kRemove, "k", "x", nullptr, std::nullopt, 0},
     {"replace in a missing profile", std::nullopt, kReplace, "k", "x", "y", std::nullopt, 0},
     {"an empty key touches nothing", "[S]\nk=a\n", kAdd, "", "x", nullptr, "[S]\nk=a\n", 0},
@@ -112,6 +118,7 @@ TEST(EditProfileList, ValueWithANulByteIsNotCutShort) {
   EXPECT_EQ(dir.read("p.ini"), "[S]\nk=a\0b,c\n"s);
 }
 
+#ifndef _WIN32
 TEST(EditProfileList, FailedWriteGivesZeroAndKeepsTheProfile) {
   TempDir dir;
   dir.write("p.ini", "[S]\nk=a\n");
@@ -126,6 +133,7 @@ TEST(EditProfileList, FailedWriteGivesZeroAndKeepsTheProfile) {
   EXPECT_EQ(dir.read("p.ini"), "[S]\nk=a\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "support/native_new_lines.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 
@@ -20,24 +21,26 @@ struct Case {
 
 const Case kCases[] = {
     {"a missing target is created", "[A]\nx=1\ny=2\n[B]\nz=3\n", std::nullopt, 1,
-     "[A]\nx=1\ny=2\n\n[B]\nz=3\n"},
+     native_new_lines("[A]\nx=1\ny=2\n\n[B]\nz=3\n")},
     {"an empty value is copied and the walk goes on", "[A]\nx=\ny=2\n[B]\nz=3\n", std::nullopt, 1,
-     "[A]\nx=\ny=2\n\n[B]\nz=3\n"},
+     native_new_lines("[A]\nx=\ny=2\n\n[B]\nz=3\n")},
     {"a section without keys creates nothing", "[A]\n; note\n", std::nullopt, 1, std::nullopt},
     {"an empty section name is skipped", "[]\nw=0\n[A]\nx=1\n[]\n[B]\nz=3\n", std::nullopt, 1,
-     "[A]\nx=1\n\n[B]\nz=3\n"},
+     native_new_lines("[A]\nx=1\n\n[B]\nz=3\n")},
     {"only the first occurrence of a section is read", "[A]\nx=1\n[B]\nq=1\n[a]\ny=2\n",
      "[A]\nx=0\n", 1, "[A]\nx=1\n\n[B]\nq=1\n"},
     {"a duplicate key is copied with its first value", "[A]\nk=1\nK=2\n", "[A]\nk=0\n", 1,
      "[A]\nK=1\n"},
-    {"an empty key name is skipped", "[A]\n=5\ny=2\n", std::nullopt, 1, "[A]\ny=2\n"},
+    {"an empty key name is skipped", "[A]\n=5\ny=2\n", std::nullopt, 1,
+     native_new_lines("[A]\ny=2\n")},
     {"a repeated section adds its ; keys again", "[A]\n  ;c=1\nx=1\n[a]\n", std::nullopt, 1,
-     "[A]\n;c=1\nx=1\n;c=1\n"},
-    {"a key that begins with [ is skipped", "[A]\n  [x=1\ny=2\n", std::nullopt, 1, "[A]\ny=2\n"},
+     native_new_lines("[A]\n;c=1\nx=1\n;c=1\n")},
+    {"a key that begins with [ is skipped", "[A]\n  [x=1\ny=2\n", std::nullopt, 1,
+     native_new_lines("[A]\ny=2\n")},
     {"blanks before = belong to the key", "[A]\nx =   value\n", "[A]\nx=old\n", 1,
      "[A]\nx=old\nx =value\n"},
     {"comments and text are not copied", "; top\nk=0\n[A]\n; c\ntext\nx=1\n", std::nullopt, 1,
-     "[A]\nx=1\n"},
+     native_new_lines("[A]\nx=1\n")},
     {"existing keys replaced, new ones placed as the plain write places them",
      "[A]\nx=1\nn=2\n[C]\nc=3\n", "[A]\n  X = 0\nx=0\n\n; end of A\n\n[B]\nb=0\n", 1,
      "[A]\n  X = 0\nx=1\n; end of A\nn=2\n\n\n[B]\nb=0\n\n[C]\nc=3\n"},
@@ -73,6 +76,8 @@ TEST(MergeCommand, CopiesLongValuesWhole) {
   EXPECT_EQ(dir.read("target.ini"), "[A]\nx=" + value + "\n");
 }
 
+// The peak-memory meter is POSIX's.
+#ifndef _WIN32
 // A source of `sections` sections of 50 keys, about 1 KB each, with an
 // empty line between sections: as a merge into a missing target lays it out.
 std::string source_of(int sections) {
@@ -105,6 +110,7 @@ TEST(MergeCommand, HoldsTheSourceOnce) {
     EXPECT_LE(result.peak_memory_kb, bound_kb) << target;
   }
 }
+#endif
 
 TEST(MergeCommand, TargetThatCannotBeWrittenGivesZero) {
   TempDir dir;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 
 namespace quillbox::test {
@@ -39,7 +40,7 @@ TEST(MergeProfileSection, CreatesAMissingTarget) {
   EXPECT_EQ(merge_profile_section("S", dir.file("target.ini").c_str(),
                                   dir.file("source.ini").c_str(), nullptr, 0),
             1);
-  EXPECT_EQ(dir.read("target.ini"), "[S]\nk=v\n");
+  EXPECT_EQ(dir.read("target.ini"), native_new_lines("[S]\nk=v\n"));
 }
 
 }  // namespace

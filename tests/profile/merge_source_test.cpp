@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 
 namespace quillbox::test {
@@ -13,7 +14,7 @@ namespace {
 struct Case {
   const char* what;
   std::string source;
-  std::string merged;  // the target, missing before the merge, afterwards
+  std::string merged;  // the target, missing before the merge, afterwards (in LF)
 };
 
 // Lines of both endings in every read, long lines across reads, and lines
@@ -52,7 +53,7 @@ TEST(MergeSource, IsReadByTheLineRules) {
     dir.write("source.ini", c.source);
     std::string target = dir.file("target.ini");
     EXPECT_GT(merge_profiles(target.c_str(), dir.file("source.ini").c_str()), 0);
-    EXPECT_EQ(dir.read("target.ini"), c.merged);
+    EXPECT_EQ(dir.read("target.ini"), native_new_lines(c.merged));
   }
 }
 

@@ -2,50 +2,28 @@
 
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "profile/engine.h"
 #include "text/line_writer.h"
+#include "text_file.h"
 
 namespace quillbox::test {
 namespace {
 
-FILE* file_holding(std::string_view text) {
-  FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-  std::fflush(file);
-  std::rewind(file);
-  return file;
-}
-
-std::string contents_of(FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char block[4096];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  return text;
-}
-
 template <typename Pass>
 PassOutput run_pass(std::string_view old_text, std::size_t block_size, Pass pass) {
-  FILE* in = file_holding(old_text);
-  FILE* out = std::tmpfile();
+  TextFile in(old_text);
+  TextFile out;
   PassOutput output;
   {
-    LineReader reader(fileno(in), block_size);
-    LineWriter writer(fileno(out));
-    writer.use_crlf(reader.first_line_ends_with_crlf());
+    LineReader reader(in.fd(), block_size);
+    LineWriter writer(out.fd());
+    writer.use_crlf(reader.line_end_is_crlf());
     if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
     output.result = pass(reader, writer);
     EXPECT_TRUE(writer.flush());
   }
-  output.text = contents_of(out);
-  std::fclose(in);
-  std::fclose(out);
+  output.text = out.contents();
   return output;
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "profile/engine.h"
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
+#include "text_file.h"
 
 namespace quillbox {
 namespace {
@@ -202,7 +204,7 @@ TEST(SectionDump, PrintsTheKeyLinesOfTheFirstSectionOfThatName) {
     std::int16_t result = -1;
     std::string out =
         capture_standard_output([&] { result = print_profile_section("A", profile.path()); });
-    EXPECT_EQ(out, c.out) << c.text;
+    EXPECT_EQ(out, test::native_new_lines(c.out)) << c.text;
     EXPECT_EQ(result, c.result) << c.text;
     EXPECT_EQ(section_dump_flag, 0);
   }
@@ -228,7 +230,9 @@ TEST(SectionDump, TheFlagTurnsAnyReadIntoADump) {
     result = read_profile_string("A", "x", nullptr, buffer, 8, profile.path());
     section_dump_flag = 0;
   });
-  EXPECT_EQ(out, "first\nx=1\n");
+  // What stdio printed arrives as it was (the sink is a binary file); the
+  // dump's lines end as this system ends them.
+  EXPECT_EQ(out, "first\n" + test::native_new_lines("x=1\n"));
   EXPECT_EQ(result, 5);
   EXPECT_EQ(buffer[0], '#');
 }
@@ -238,12 +242,11 @@ TEST(SectionDump, WritesIntoAGivenWriterAndSaturatesItsCount) {
   for (int i = 0; i < 400; ++i)
     text += "key" + std::to_string(i) + "=" + std::string(100, 'v') + "\n";
   Profile profile(text);
-  FILE* sink = std::tmpfile();
-  LineWriter output(fileno(sink));
+  test::TextFile sink;
+  LineWriter output(sink.fd());
   EXPECT_EQ(print_profile_section_to("a", profile.path(), output), 32767);
   ASSERT_TRUE(output.flush());
-  EXPECT_EQ(output.size(), text.size() - 4);
-  std::fclose(sink);
+  EXPECT_EQ(output.size(), test::native_new_lines(text.substr(4)).size());
 }
 
 TEST(ReadProfileInt, ReadsTheDecimalNumberAtTheStartOfTheValue) {

@@ -4,30 +4,38 @@
 // whichever way they are read.
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <quillbox/reading.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "fault_injection.h"
 #include "profile/engine.h"
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
+#include "text_file.h"
+
+// The faults come from the POSIX system-call table, the links from POSIX.
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "fault_injection.h"
+#endif
 
 namespace quillbox {
 namespace {
 
 using namespace std::string_literals;
-using test::FailingCall;
 using test::TempDir;
+#ifndef _WIN32
+using test::FailingCall;
+#endif
 
 using Names = std::vector<std::string>;
 
@@ -83,22 +91,20 @@ std::optional<std::string> cut_to_buffer(const std::optional<std::string>& value
   return value->substr(0, std::min(value->find('\0'), std::size_t{kListSize - 1}));
 }
 
-// The lines that read_section prints for the section.
+// The lines that read_section prints for the section, each ended by the
+// system's line end.
 Names engine_dump(const std::string& file, const std::string& section) {
-  FILE* out = std::tmpfile();
-  EXPECT_NE(out, nullptr);
-  LineWriter writer(fileno(out));
+  test::TextFile out;
+  LineWriter writer(out.fd());
   print_profile_section_to(section.c_str(), file.c_str(), writer);
   EXPECT_TRUE(writer.flush());
-  std::string text(static_cast<std::size_t>(std::ftell(out)), '\0');
-  std::rewind(out);
-  EXPECT_EQ(std::fread(text.data(), 1, text.size(), out), text.size());
-  std::fclose(out);
+  const std::string text = out.contents();
+  const std::string line_end = test::native_new_lines("\n");
   Names lines;
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t feed = text.find('\n', start);
-    lines.push_back(text.substr(start, feed - start));
-    start = feed + 1;
+    std::size_t end = text.find(line_end, start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + line_end.size();
   }
   return lines;
 }
@@ -312,11 +318,13 @@ struct Failures {
   Error load, value, lines, visit;
 };
 
-Failures failures_of(const std::string& file, const char* failing = nullptr, long fail_at = 0,
-                     int error = EIO) {
+Failures failures_of(const std::string& file, [[maybe_unused]] const char* failing = nullptr,
+                     [[maybe_unused]] long fail_at = 0, [[maybe_unused]] int error = EIO) {
   const auto error_of = [&](const auto& read) {
+#ifndef _WIN32
     std::optional<FailingCall> fault;
     if (failing != nullptr) fault.emplace(failing, fail_at, error);
+#endif
     const auto result = read();
     EXPECT_FALSE(result.has_value());
     return result.error();
@@ -348,15 +356,18 @@ TEST(ReadingApi, FilesThatCannotBeReadSayWhy) {
     SCOPED_TRACE("empty name");
     expect_failures(failures_of(""), missing);
   }
+#ifndef _WIN32
   {
     SCOPED_TRACE("dangling link");
     ASSERT_EQ(symlink("none.ini", dir.file("link.ini").c_str()), 0);
     expect_failures(failures_of(dir.file("link.ini")), missing);
   }
+#endif
   {
     SCOPED_TRACE("directory");
     expect_failures(failures_of(dir.path()), unreadable);
   }
+#ifndef _WIN32
   dir.write("p.ini", "[S]\nk=1\n");
   {
     SCOPED_TRACE("open refused");
@@ -367,7 +378,10 @@ TEST(ReadingApi, FilesThatCannotBeReadSayWhy) {
     expect_failures(failures_of(dir.file("p.ini"), "read", 2),
                     {Error::unreadable, Error::unreadable, Error::unreadable, Error::io});
   }
+#endif
 }
+
+#ifndef _WIN32
 
 // A read that fails before the key is reached is no answer, for the buffer
 // reader too: it gives the default, not what lies beyond the failure.
@@ -400,6 +414,7 @@ TEST(ReadingApi, AValueFoundBeforeAReadFailsIsTheValue) {
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(*found, "1");
 }
+#endif
 
 }  // namespace
 }  // namespace quillbox

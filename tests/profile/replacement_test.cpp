@@ -1,29 +1,37 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "fault_injection.h"
 #include "platform/platform.h"
-#include "platform/posix/system_calls.h"
 #include "profile/engine.h"
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
+
+// Modes, links, locks and faults of the POSIX system-call table.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fault_injection.h"
+#include "platform/posix/system_calls.h"
+#endif
 
 namespace quillbox {
 namespace {
 
-using test::FailingCall;
-using test::SystemCallsRestored;
 using test::TempDir;
 using Names = std::vector<std::string>;
+#ifndef _WIN32
+using test::FailingCall;
+using test::SystemCallsRestored;
+#endif
 
 const char* const kOld = "[S]\r\nk=1\r\n[T]\r\nx=1\r\n";
 const char* const kNew = "[S]\r\nk=22\r\n[T]\r\nx=1\r\n";
@@ -34,11 +42,13 @@ std::string scratch_of(const std::string& path) {
   return scratch;
 }
 
+#ifndef _WIN32
 mode_t mode_of(const std::string& path) {
   struct stat status;
   EXPECT_EQ(lstat(path.c_str(), &status), 0);
   return status.st_mode;
 }
+#endif
 
 TEST(Replacement, LeavesFilesOfTheScratchNameAlone) {
   // "y" and "z" both become "z": two profiles share one scratch name.
@@ -54,6 +64,7 @@ TEST(Replacement, LeavesFilesOfTheScratchNameAlone) {
   EXPECT_EQ(dir.entries(), (Names{"axis_y.ini", "axis_z.ini", "byjt_z.joj"}));
 }
 
+#ifndef _WIN32
 TEST(Replacement, KeepsPermissionBits) {
   for (mode_t bits : {0640, 0604, 0755, 0600}) {
     TempDir dir;
@@ -85,6 +96,7 @@ TEST(Replacement, ADanglingLinkIsNotFollowedToCreateAFile) {
   EXPECT_TRUE(S_ISLNK(mode_of(dir.file("link.ini"))));
   EXPECT_EQ(dir.entries(), (Names{"link.ini"}));
 }
+#endif
 
 TEST(Replacement, ANameTheScratchRuleLeavesAloneIsRewritten) {
   TempDir dir;
@@ -100,6 +112,7 @@ TEST(Replacement, ANameTheScratchRuleLeavesAloneIsRewritten) {
   EXPECT_EQ(dir.entries(), (Names{"1.2", "1.2~", digits}));
 }
 
+#ifndef _WIN32
 int refuse_tmpfile(int directory, const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
@@ -412,6 +425,7 @@ TEST(Replacement, GivesUpWhenTheLockIsHeldTooLong) {
   EXPECT_EQ(dir.read("p.ini"), kOld);
   EXPECT_EQ(dir.entries(), Names{"p.ini"});
 }
+#endif
 
 TEST(Replacement, GenericPassCreatesOrAbandons) {
   TempDir dir;
@@ -423,14 +437,14 @@ TEST(Replacement, GenericPassCreatesOrAbandons) {
   EXPECT_EQ(replace_profile_through(file.c_str(), add_line, false), 0);
   EXPECT_EQ(dir.entries(), Names{});
   EXPECT_EQ(replace_profile_through(file.c_str(), add_line, true), 7);
-  EXPECT_EQ(dir.read("p.ini"), "[M]\n");
+  EXPECT_EQ(dir.read("p.ini"), test::native_new_lines("[M]\n"));
   ProfilePass abandon = [](LineReader&, LineWriter& output, bool& ok) {
     output.write_line("junk");
     ok = false;
     return std::int16_t{3};
   };
   EXPECT_EQ(replace_profile_through(file.c_str(), abandon, true), 0);
-  EXPECT_EQ(dir.read("p.ini"), "[M]\n");
+  EXPECT_EQ(dir.read("p.ini"), test::native_new_lines("[M]\n"));
   EXPECT_EQ(dir.entries(), Names{"p.ini"});
 }
 

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pass_harness.h"
 #include "profile/engine.h"
+#include "support/native_new_lines.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
+#include "text_file.h"
 
 namespace quillbox {
 namespace {
@@ -205,7 +206,9 @@ TEST(RewritePass, FollowsItsRulesForEveryMode) {
     RewriteRequest request{c.section, c.key, c.value, c.mode};
     for (CopyPath path : {CopyPath::in_blocks, CopyPath::line_by_line}) {
       test::PassOutput output = run_rewrite(join_lines(c.old_lines), request, path);
-      EXPECT_EQ(output.text, join_lines(c.new_lines)) << c.what;
+      // An empty profile shows no line end yet: it takes the system's.
+      const std::string line_end = c.old_lines.empty() ? test::native_new_lines("\n") : "\n";
+      EXPECT_EQ(output.text, join_lines(c.new_lines, line_end)) << c.what;
       EXPECT_EQ(output.result, c.result) << c.what;
     }
   }
@@ -258,20 +261,14 @@ TEST(RewritePass, PublicEntryPoint) {
       {"k", "v", -1, "", 0},
   };
   for (const Call& c : calls) {
-    FILE* in = std::tmpfile();
-    FILE* out = std::tmpfile();
-    std::fputs("[S]\nk=1\n[T]\n", in);
-    std::fflush(in);
-    std::rewind(in);
-    LineReader reader(fileno(in));
-    LineWriter writer(fileno(out));
+    test::TextFile in("[S]\nk=1\n[T]\n");
+    test::TextFile out;
+    LineReader reader(in.fd());
+    LineWriter writer(out.fd());
     EXPECT_EQ(rewrite_profile(reader, writer, "S", c.key, c.value, c.mode), c.result);
     ASSERT_TRUE(writer.flush());
-    std::rewind(out);
-    char text[64] = {};
-    EXPECT_EQ(std::string(text, std::fread(text, 1, sizeof text, out)), c.new_text);
-    std::fclose(in);
-    std::fclose(out);
+    // A writer that nobody set up writes the system's line end.
+    EXPECT_EQ(out.contents(), test::native_new_lines(c.new_text));
   }
 }
 

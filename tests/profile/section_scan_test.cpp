@@ -1,11 +1,11 @@
 #include "profile/read/section_scan.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "text_file.h"
 
 namespace quillbox {
 namespace {
@@ -18,17 +18,12 @@ struct Scan {
 // Finds the section in text, read in blocks of block_size bytes, and
 // collects the key lines that follow.
 Scan scan(const std::string& text, std::string_view section, std::size_t block_size) {
-  FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
-  std::fflush(file);
-  std::rewind(file);
-  LineReader reader(fileno(file), block_size);
+  test::TextFile file(text);
+  LineReader reader(file.fd(), block_size);
   Scan result;
   result.found = find_section(reader, section);
   std::string_view line;
   while (result.found && next_key_line(reader, line)) result.key_lines.emplace_back(line);
-  std::fclose(file);
   return result;
 }
 

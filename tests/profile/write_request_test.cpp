@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
-#include <unistd.h>
 
+#include <filesystem>
+#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <vector>
 
+#include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
 namespace {
 
+using test::native_new_lines;
 using test::TempDir;
 using Names = std::vector<std::string>;
 
@@ -56,7 +59,7 @@ TEST(WriteRequest, MissingProfileIsCreatedOnlyByModesThatAdd) {
       EXPECT_EQ(dir.entries(), Names{}) << c.what;
     } else {
       EXPECT_EQ(dir.entries(), Names{"p.ini"}) << c.what;
-      EXPECT_EQ(dir.read("p.ini"), c.created) << c.what;
+      EXPECT_EQ(dir.read("p.ini"), native_new_lines(c.created)) << c.what;
     }
     EXPECT_EQ(write_mode, 0) << c.what;
   }
@@ -143,7 +146,7 @@ TEST(WriteRequest, EmptySectionOrFileNameTouchesNothing) {
   EXPECT_EQ(dir.entries(), Names{});
   // An empty key is a key.
   EXPECT_EQ(write_profile_string("S", "", "v", file.c_str()), 1);
-  EXPECT_EQ(dir.read("p.ini"), "[S]\n=v\n");
+  EXPECT_EQ(dir.read("p.ini"), native_new_lines("[S]\n=v\n"));
 }
 
 TEST(WriteRequest, CallsWithoutTheTextsTheirModeNeedsDoNothing) {
@@ -174,13 +177,13 @@ TEST(WriteRequest, LongValuesSaturate) {
   std::string value(40000, 'v');
   EXPECT_EQ(write_profile_string("S", "k", value.c_str(), dir.file("p.ini").c_str()), 32767);
   EXPECT_EQ(write_profile_string("S", "k", value.c_str(), dir.file("p.ini").c_str()), 32767);
-  EXPECT_EQ(dir.read("p.ini"), "[S]\nk=" + value + "\n");
+  EXPECT_EQ(dir.read("p.ini"), native_new_lines("[S]\nk=" + value + "\n"));
 }
 
 TEST(WriteRequest, WinIniIsAFileOfTheCurrentDirectory) {
   TempDir dir;
-  char* old_directory = getcwd(nullptr, 0);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const std::filesystem::path old_directory = std::filesystem::current_path();
+  std::filesystem::current_path(utf8_path(dir.path()));
   EXPECT_EQ(write_win_ini_string("S", "k", "v"), 1);
   EXPECT_EQ(write_win_ini_string("S", "j", "vv"), 2);
   write_mode = static_cast<std::int16_t>(WriteModeValue::quoted);
@@ -188,9 +191,8 @@ TEST(WriteRequest, WinIniIsAFileOfTheCurrentDirectory) {
   write_mode = 0;
   dir.write("wjo.joj", "stale");
   EXPECT_EQ(write_win_ini_string("S", "k", nullptr), 0);
-  EXPECT_EQ(chdir(old_directory), 0);
-  std::free(old_directory);
-  EXPECT_EQ(dir.read("win.ini"), "[S]\nj=vv\nq=\"x\"\n");
+  std::filesystem::current_path(old_directory);
+  EXPECT_EQ(dir.read("win.ini"), native_new_lines("[S]\nj=vv\nq=\"x\"\n"));
   // A file that bears the profile's scratch name is none of the write's business.
   EXPECT_EQ(dir.read("wjo.joj"), "stale");
   EXPECT_EQ(dir.entries(), (Names{"win.ini", "wjo.joj"}));

@@ -13,6 +13,19 @@
 
 namespace quillbox::test {
 
+#ifdef _WIN32
+// Windows has no user or group numbers: the fields that take them are not
+// supported there, nor is anything else that only POSIX has (see
+// program_launch_windows.cpp).
+using uid_t = unsigned int;
+using gid_t = unsigned int;
+// A started program: its process handle.
+using Process = void*;
+#else
+// A started program: its process id.
+using Process = pid_t;
+#endif
+
 // Built with AddressSanitizer (and so is the program): its memory figures
 // then include the sanitizer's own.
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +56,8 @@ struct Launch {
   std::vector<std::string> environment;  // extra NAME=VALUE entries
   std::optional<std::string> input;      // standard input; nullopt = /dev/null
   std::string directory;                 // working directory; empty = inherit
-  std::optional<std::string> argv0;      // argv[0]; nullopt = the program's path
+  std::optional<std::string> argv0;      // argv[0]; nullopt = the program's path (Windows:
+                                         // without ".exe", as typed at a prompt)
   bool empty_argument_vector = false;    // run with argc 0
   OutputTarget out = OutputTarget::capture;
   OutputTarget err = OutputTarget::capture;
@@ -73,15 +87,15 @@ struct Outcome {
 // Runs the program to its end (or its time limit).
 Outcome launch(const Launch& run);
 
-// Starts the program and returns its process id at once. Nobody reads or
-// feeds pipes meanwhile: outputs that launch() would capture go to
-// /dev/null, and the input is /dev/null unless input_descriptor is set. The
-// caller reaps the process, by finish() or otherwise.
-pid_t start(const Launch& run);
+// Starts the program and returns its process at once. Nobody reads or feeds
+// pipes meanwhile: outputs that launch() would capture go to /dev/null, and
+// the input is /dev/null unless input_descriptor is set. The caller reaps
+// the process, by finish() or otherwise.
+Process start(const Launch& run);
 
 // Waits for a started program; fills status and signal. With a time limit,
 // a program still running after it is killed with SIGKILL (timed_out).
-Outcome finish(pid_t pid, std::optional<double> time_limit_seconds = std::nullopt);
+Outcome finish(Process process, std::optional<double> time_limit_seconds = std::nullopt);
 
 // The user id of "nobody", or nullopt when this process cannot switch users.
 std::optional<uid_t> unprivileged_user();
