@@ -41,21 +41,9 @@ run_examples() {
   PATH=$root/bin:$PATH bash examples/configure_app.sh "$out/app.ini" 2>"$out/stderr" ||
     fail "configure_app.sh failed: $(cat "$out/stderr")"
   [ "$(ls "$out")" = "$(printf 'app.ini\nstderr')" ] || fail "configure_app.sh left files: $(ls "$out")"
-  diff -u - "$out/app.ini" <<'PROFILE' || fail "configure_app.sh left another profile"
-; Settings of a small application
-[Window]
-Width=1024
-Height=768
-Title="Quillbox demo, configured"
-Left=-20
-
-[Paths]
-Plugins=core,net,spell
-
-[Network]
-Proxy=none
-Timeout=30
-PROFILE
+  # What the example leaves, the same on Linux and Windows.
+  diff -u tests/install/configured_app.ini "$out/app.ini" ||
+    fail "configure_app.sh left another profile"
 
   echo "-- examples/cpp through find_package(Quillbox) against $root"
   cmake -S examples/cpp -B "$out/cpp" -DCMAKE_PREFIX_PATH="$root" -DCMAKE_BUILD_TYPE=Release \

@@ -77,21 +77,7 @@ run_example() {
   [ "$(ls "$out")" = app.ini ] || fail "configure_app.cmd left files: $(ls "$out")"
   after=$(find "$wine_temp" -maxdepth 1 -name 'configure_app-*' | wc -l)
   [ "$after" -eq "$before" ] || fail "configure_app.cmd left its scratch folder in $wine_temp"
-  with_line_end "$line_end" <<'PROFILE' | cmp - "$out/app.ini" ||
-; Settings of a small application
-[Window]
-Width=1024
-Height=768
-Title="Quillbox demo, configured"
-Left=-20
-
-[Paths]
-Plugins=core,net,spell
-
-[Network]
-Proxy=none
-Timeout=30
-PROFILE
+  with_line_end "$line_end" <tests/install/configured_app.ini | cmp - "$out/app.ini" ||
     fail "configure_app.cmd ($line_end) left another profile: $(od -c "$out/app.ini")"
   # Standard output ends its lines with CR LF, whatever the profile's.
   with_line_end CRLF <<OUTPUT | cmp - "$work/stdout" ||

@@ -9,12 +9,6 @@
 #include "platform/platform.h"
 
 namespace quillbox::platform {
-namespace {
-
-constexpr std::size_t kWriterBufferSize = 128 * 1024;
-
-}  // namespace
-
 void hold_closed_standard_streams() {
   constexpr int kModes[] = {O_RDONLY, O_RDONLY, O_WRONLY};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -41,27 +35,6 @@ bool can_unread(int stream) {
 
 bool unread(int stream, std::size_t count) {
   return lseek(stream, -static_cast<off_t>(count), SEEK_CUR) >= 0;
-}
-
-void StreamWriter::write(std::string_view text) {
-  if (failed_ || text.empty()) return;
-  const bool large = text.size() >= kWriterBufferSize / 2;
-  if (large || buffer_.size() + text.size() > kWriterBufferSize) {
-    if (!flush()) return;
-  }
-  // Large pieces go straight to the stream rather than through the buffer.
-  if (large) {
-    write_now(text);
-    return;
-  }
-  if (buffer_.capacity() < kWriterBufferSize) buffer_.reserve(kWriterBufferSize);
-  buffer_.append(text);
-}
-
-bool StreamWriter::flush() {
-  if (!failed_ && !buffer_.empty()) write_now(buffer_);
-  buffer_.clear();
-  return !failed_;
 }
 
 std::string StreamWriter::failure_reason() const {

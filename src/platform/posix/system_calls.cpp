@@ -62,29 +62,6 @@ const SystemCalls& real_calls() {
   return kRealCalls;
 }
 
-FileDescriptor::~FileDescriptor() {
-  close();
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-int FileDescriptor::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-bool FileDescriptor::close() {
-  if (fd_ < 0) return true;
-  return close_fd(release());
-}
-
 int open_for_reading(const char* path) {
   // Opened without waiting, then reads wait as usual: a pipe with a writer
   // is read to its end, a FIFO without one ends at once.

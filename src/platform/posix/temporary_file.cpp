@@ -9,6 +9,7 @@
 
 #include "platform/access_carry_over.h"
 #include "platform/posix/system_calls.h"
+#include "platform/temporary_name.h"
 
 namespace quillbox {
 namespace {
@@ -73,19 +74,6 @@ void disarm_removal() {
   }
 }
 
-// ".quillbox-" and 16 random hexadecimal digits: short enough for any
-// directory, and no other process can guess it.
-bool random_name(std::string& name) {
-  unsigned char bits[8];
-  if (!platform::random_bytes(bits, sizeof bits)) return false;
-  char text[sizeof bits * 2 + 1];
-  for (std::size_t i = 0; i < sizeof bits; ++i) {
-    std::snprintf(text + 2 * i, 3, "%02x", static_cast<unsigned>(bits[i]));
-  }
-  name = std::string(".quillbox-") + text;
-  return true;
-}
-
 std::string descriptor_path(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
@@ -122,7 +110,7 @@ bool TemporaryFile::create_in(int directory) {
 bool TemporaryFile::create_named() {
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
-    if (!random_name(name)) return false;
+    if (!random_temporary_name(name)) return false;
     SignalsHeld held;
     int fd = platform::calls().openat(directory_, name.c_str(),
                                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -145,7 +133,7 @@ bool TemporaryFile::give_name() {
   std::string origin = descriptor_path(fd_.get());
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
-    if (!random_name(name)) return false;
+    if (!random_temporary_name(name)) return false;
     SignalsHeld held;
     if (platform::calls().linkat(AT_FDCWD, origin.c_str(), directory_, name.c_str(),
                                  AT_SYMLINK_FOLLOW) == 0) {

@@ -7,8 +7,6 @@
 namespace quillbox::platform {
 namespace {
 
-constexpr std::size_t kWriterBufferSize = 128 * 1024;
-
 HANDLE stream_handle(int stream) {
   switch (stream) {
     case kStandardInput:
@@ -89,26 +87,6 @@ bool unread(int stream, std::size_t count) {
   LARGE_INTEGER back{};
   back.QuadPart = -static_cast<LONGLONG>(count);
   return SetFilePointerEx(stream_handle(stream), back, nullptr, FILE_CURRENT) != 0;
-}
-
-void StreamWriter::write(std::string_view text) {
-  if (failed_ || text.empty()) return;
-  const bool large = text.size() >= kWriterBufferSize / 2;
-  if (large || buffer_.size() + text.size() > kWriterBufferSize) {
-    if (!flush()) return;
-  }
-  if (large) {
-    write_now(text);
-    return;
-  }
-  if (buffer_.capacity() < kWriterBufferSize) buffer_.reserve(kWriterBufferSize);
-  buffer_.append(text);
-}
-
-bool StreamWriter::flush() {
-  if (!failed_ && !buffer_.empty()) write_now(buffer_);
-  buffer_.clear();
-  return !failed_;
 }
 
 std::string StreamWriter::failure_reason() const {

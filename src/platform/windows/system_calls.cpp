@@ -111,29 +111,6 @@ void note_failure(DWORD error) {
   last_error = error;
 }
 
-FileDescriptor::~FileDescriptor() {
-  close();
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-int FileDescriptor::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
-bool FileDescriptor::close() {
-  if (fd_ < 0) return true;
-  return close_fd(release());
-}
-
 int open_for_reading(const char* path) {
   return open_existing(path, GENERIC_READ);
 }

@@ -1,7 +1,6 @@
 #include "platform/temporary_file.h"
 
-#include <cstdio>
-
+#include "platform/temporary_name.h"
 #include "platform/windows/final_path.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_text.h"
@@ -40,19 +39,6 @@ void disarm_removal() {
   AcquireSRWLockExclusive(&pending_lock);
   pending_path.clear();
   ReleaseSRWLockExclusive(&pending_lock);
-}
-
-// ".quillbox-" and 16 random hexadecimal digits: no other process can
-// guess it.
-bool random_name(std::string& name) {
-  unsigned char bits[8];
-  if (!platform::random_bytes(bits, sizeof bits)) return false;
-  char text[sizeof bits * 2 + 1];
-  for (std::size_t i = 0; i < sizeof bits; ++i) {
-    std::snprintf(text + 2 * i, 3, "%02x", static_cast<unsigned>(bits[i]));
-  }
-  name = std::string(".quillbox-") + text;
-  return true;
 }
 
 std::wstring path_in(int directory, const std::string& name) {
@@ -132,7 +118,7 @@ bool TemporaryFile::create_named() {
   if (folder.empty()) return false;
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
-    if (!random_name(name)) return false;
+    if (!random_temporary_name(name)) return false;
     std::wstring path = platform::joined(folder, name);
     // Arm first: Ctrl-C may come the moment the file exists.
     arm_removal(path);
