@@ -13,7 +13,9 @@ export WINEDEBUG=-all
 unset QUILLBOX
 wine=cmake/toolchains/wine-run.sh
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The Wine server that this step keeps up (-p) ends with it, so that no
+# Windows process is left running after CI.
+trap 'rm -rf "$work"; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 fail() {
   echo "windows: $*" >&2
   exit 1
