@@ -93,19 +93,26 @@ void report_no_standard_input_value() {
       {"\n", program_base_name(), " : no value could be read from standard input...exiting.\n"});
 }
 
+void report_nul_in_standard_input_value() {
+  write_error({"\n", program_base_name(),
+               " : the value read from standard input holds a NUL byte, nothing was changed\n"});
+}
+
 }  // namespace
 
 std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
   Operands op = operands_of(vector);
   std::string standard_input_value;
   if (op.value != nullptr && op.value[0] == '-') {
-    // A word that begins with NUL is empty as a text: read the next one.
-    do {
-      if (!read_standard_input_word(platform::kStandardInput, standard_input_value)) {
-        report_no_standard_input_value();
-        return exit_status::too_few_operands;
-      }
-    } while (standard_input_value.front() == '\0');
+    if (!read_standard_input_word(platform::kStandardInput, standard_input_value)) {
+      report_no_standard_input_value();
+      return exit_status::too_few_operands;
+    }
+    // The value goes on as a C text, which a NUL byte would cut short.
+    if (standard_input_value.find('\0') != std::string::npos) {
+      report_nul_in_standard_input_value();
+      return exit_status::nothing_done;
+    }
     op.value = standard_input_value.c_str();
   }
   return run_operation(code, op);

@@ -11,13 +11,28 @@ namespace {
 constexpr std::size_t kPageSize = 4096;
 constexpr char kEndOfText = 26;  // Ctrl-Z
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The UTF-16 marks, little-endian and big-endian.
+constexpr std::string_view kUtf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
+
+bool may_be_part_of(std::string_view mark, std::string_view bytes) {
+  return bytes.size() < mark.size() && mark.starts_with(bytes);
+}
+
+// Could the bytes be the start of a byte-order mark that a read cut short?
+bool may_be_cut_mark(std::string_view bytes) {
+  if (may_be_part_of(kByteOrderMark, bytes)) return true;
+  for (std::string_view mark : kUtf16Marks) {
+    if (may_be_part_of(mark, bytes)) return true;
+  }
+  return false;
+}
 
 // A short first read may hold only part of a byte-order mark: reads on, after
 // the `size` bytes at text, until the mark is whole or the bytes are plainly
 // not one. The result of the last read (0 at the end, -1 on failure).
 ssize_t complete_byte_order_mark(int fd, char* text, std::size_t& size) {
   ssize_t got = 1;
-  while (size < kByteOrderMark.size() && kByteOrderMark.starts_with(std::string_view(text, size))) {
+  while (may_be_cut_mark(std::string_view(text, size))) {
     got = platform::read_some(fd, text + size, kByteOrderMark.size() - size);
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
@@ -68,9 +83,14 @@ bool LineReader::fill() {
 
 void LineReader::start_text() {
   started_ = true;
-  if (end_ - begin_ >= 3 && std::memcmp(block_.data() + begin_, "\xEF\xBB\xBF", 3) == 0) {
+  std::string_view start(block_.data() + begin_, end_ - begin_);
+  if (start.starts_with(kByteOrderMark)) {
     byte_order_mark_ = true;
-    begin_ += 3;
+    begin_ += kByteOrderMark.size();
+    return;
+  }
+  for (std::string_view mark : kUtf16Marks) {
+    if (start.starts_with(mark)) utf16_mark_ = true;
   }
 }
 
@@ -149,13 +169,19 @@ bool LineReader::rewind() {
   begin_ = end_ = 0;
   long_line_.clear();
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
-  byte_order_mark_ = first_line_seen_ = first_line_crlf_ = first_line_ended_ = pending_ = false;
+  byte_order_mark_ = utf16_mark_ = false;
+  first_line_seen_ = first_line_crlf_ = first_line_ended_ = pending_ = false;
   return true;
 }
 
 bool LineReader::had_byte_order_mark() {
   look_ahead();
   return byte_order_mark_;
+}
+
+bool LineReader::had_utf16_byte_order_mark() {
+  look_ahead();
+  return utf16_mark_;
 }
 
 bool LineReader::first_line_ends_with_crlf() {

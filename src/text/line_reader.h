@@ -42,6 +42,10 @@ class LineReader {
   // The text began with a UTF-8 byte-order mark.
   bool had_byte_order_mark();
 
+  // The text begins with a UTF-16 byte-order mark (FF FE or FE FF), which
+  // stays part of its first line: the lines are not UTF-8 text.
+  bool had_utf16_byte_order_mark();
+
   // The first line ended with CR LF.
   bool first_line_ends_with_crlf();
 
@@ -83,6 +87,7 @@ class LineReader {
   bool failed_ = false;
   bool last_had_line_feed_ = false;
   bool byte_order_mark_ = false;
+  bool utf16_mark_ = false;
   bool first_line_seen_ = false;
   bool first_line_crlf_ = false;
   bool first_line_ended_ = false;

@@ -61,6 +61,29 @@ TEST(StandardInputValue, IsReadBeforeTheCommandRuns) {
   }
 }
 
+// The value goes on as a C text, which a NUL byte would cut short: such a
+// value is refused with a message, and nothing is written.
+TEST(StandardInputValue, AValueHoldingANulByteIsRefused) {
+  const std::string kRefused =
+      "\nquillbox : the value read from standard input holds a NUL byte, nothing was changed\n";
+  const std::string inputs[] = {std::string("ab\0cd", 5), std::string("\0", 1),
+                                std::string(" \0 next", 7)};
+  for (const std::string& input : inputs) {
+    for (const char* command : {"write", "add_to_list"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(input.size()));
+      ColorsDir dir;
+      const Outcome result = run_in(dir, {command, "colors.ini", "Colors", "Width", "-"}, input);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, native_new_lines(kRefused));
+      EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
+      const Outcome created = run_in(dir, {command, "new.ini", "S", "k", "-"}, input);
+      EXPECT_EQ(created.status, 0);
+      EXPECT_FALSE(dir.exists("new.ini"));
+    }
+  }
+}
+
 // The word read and what is left to read after it.
 struct Taken {
   bool ok;

@@ -29,10 +29,11 @@ const char* const kLines[] = {
 const char* const kSections[] = {"A", "a", "B", "C", " A", "a]x"};
 
 // Names that edits use: the same names in other cases, names absent from
-// the profiles, a key that holds "=", keys beginning with blanks or ";".
-const char* const kEditSections[] = {"A", "a", "B", "b", "C", "D", "a]x", "a]y"};
-const char* const kKeys[] = {"k1", "K1",  "k2",  "k5",  "list", "List",
-                             "k7", " k5", "a=b", ";k1", "k1 "};
+// the profiles, keys beginning or ending with blanks. (Names that the
+// write refuses refuse the whole batch, which other tests check.)
+const char* const kEditSections[] = {"A", "a", "B", "b", "C", "D", " A", "a x"};
+const char* const kKeys[] = {"k1",   "K1", "k2",  "k5",  "list",
+                             "List", "k7", " k5", "k1 ", "k\xC3\xA9"};
 const char* const kValues[] = {"v", "V", "1", "x,y", "", "  y", "x"};
 const char* const kElements[] = {"x", "X", "y", "z", ""};
 

@@ -64,7 +64,8 @@ std::size_t merge_key_by_key(const std::string& target, const std::string& sourc
     if (section_name.empty()) continue;
     const std::string section(section_name);
     for (std::string_view key_name : profile->keys(section)) {
-      if (key_name.empty() || key_name.front() == '[') continue;
+      // Keys that the write refuses: each would read back as another line.
+      if (key_name.empty() || key_name.front() == '[' || key_name.front() == ';') continue;
       const std::string key(key_name);
       const std::string value(profile->value(section, key).value_or(""));
       std::int16_t written =

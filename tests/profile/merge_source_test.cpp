@@ -40,9 +40,9 @@ std::string large_merged() {
 
 TEST(MergeSource, IsReadByTheLineRules) {
   const Case cases[] = {
-      {"mark, CR LF and LF, a CR inside a key, a CR ending the text",
-       "\xEF\xBB\xBF[A]\r\nx=1\r\ny=2\n[B]\nz= 3\r\n;c\r\nk\r=v\r\nlast=9\r",
-       "[A]\nx=1\ny=2\n\n[B]\nz=3\nk\r=v\nlast=9\n"},
+      {"mark, CR LF and LF, a CR inside a key or value (not copied), a CR ending the text",
+       "\xEF\xBB\xBF[A]\r\nx=1\r\ny=2\n[B]\nz= 3\r\n;c\r\nk\r=v\r\nj=a\rb\nlast=9\r",
+       "[A]\nx=1\ny=2\n\n[B]\nz=3\nlast=9\n"},
       {"Ctrl-Z ends the text", "[A]\r\nx=1\r\n\x1a[B]\r\ny=2\r\n", "[A]\nx=1\n"},
       {"mostly LF", large_source(false), large_merged()},
       {"mostly CR LF", large_source(true), large_merged()},

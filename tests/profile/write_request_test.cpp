@@ -119,9 +119,23 @@ TEST(WriteRequest, RefusesTextsThatWouldBreakLines) {
     const char* value;
   };
   const Refused cases[] = {
-      {"S\n[T]", "k", "v"},  {"S", "k\nj", "v"},        {"S", "k", "v\n[T]\nx=1"},
-      {"S\x1a", "k", "v"},   {"S", "k", "v\x1a"},       {"S", "[T]", "v"},
-      {"S", "k\n", nullptr}, {"S\n", nullptr, nullptr},
+      {"S\n[T]", "k", "v"},
+      {"S", "k\nj", "v"},
+      {"S", "k", "v\n[T]\nx=1"},
+      {"S\x1a", "k", "v"},
+      {"S", "k", "v\x1a"},
+      {"S", "[T]", "v"},
+      {"S", "k\n", nullptr},
+      {"S\n", nullptr, nullptr},
+      // Read back as other lines, names or a comment.
+      {"S", "k", "bob\r[Admin]\rgrant=all"},
+      {"S\r", "k", "v"},
+      {"S", "k\r", nullptr},
+      {"S]x", "k", "v"},
+      {"S]", nullptr, nullptr},
+      {"S", "role=admin", "x"},
+      {"S", ";x", "v"},
+      {"S", ";k", nullptr},
   };
   for (const Refused& c : cases) {
     TempDir dir;

@@ -1,6 +1,6 @@
 #include "profile/batch/batch_edit.h"
 
-#include <cstring>
+#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {
@@ -67,16 +67,10 @@ std::string_view written_text(const Edits::Edit& edit) {
 }  // namespace
 
 bool can_be_carried_out(const Edits::Edit& edit) {
-  if (edit.section.empty() || breaks_line(edit.section)) return false;
+  if (edit.section.empty() || !section_can_be_written(edit.section)) return false;
   if (edit.kind == Kind::remove_section) return true;
-  if (edit.key.empty() || edit.key.front() == '[' || breaks_line(edit.key)) return false;
+  if (edit.key.empty() || !key_can_be_written(edit.key)) return false;
   return !breaks_line(written_text(edit));
-}
-
-bool breaks_line(std::string_view text) {
-  if (text.empty()) return false;
-  return std::memchr(text.data(), '\n', text.size()) != nullptr ||
-         std::memchr(text.data(), '\x1a', text.size()) != nullptr;
 }
 
 BatchEdit batch_edit_of(const Edits::Edit& edit) {

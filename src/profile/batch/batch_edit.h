@@ -41,7 +41,4 @@ BatchEdit batch_edit_of(const Edits::Edit& edit);
 // written, or a name it needs is empty.
 bool can_be_carried_out(const Edits::Edit& edit);
 
-// Would a text break the line it is written into (a line feed or Ctrl-Z)?
-bool breaks_line(std::string_view text);
-
 }  // namespace quillbox

@@ -47,8 +47,10 @@ void append_line(std::string& out, std::string_view line) {
   out.append(line).push_back('\n');
 }
 
+// A rebuilt list holds the old value and texts that may be written; a NUL
+// byte of the old value would cut the value of the write that stores it.
 bool unwritable(std::string_view value) {
-  return breaks_line(value) || value.find('\0') != std::string_view::npos;
+  return value.find_first_of(std::string_view("\n\x1a\0", 3)) != std::string_view::npos;
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
   return true;
 }
 
+// The text that the edit puts into the list as it is given: the element
+// that add adds, the data that replace puts in; remove only looks.
+const char* written_text(ListOperation operation, const char* element, const char* data) {
+  switch (operation) {
+    case ListOperation::add:
+      return element;
+    case ListOperation::remove:
+      return nullptr;
+    case ListOperation::replace:
+      return data;
+  }
+  return nullptr;
+}
+
 // The two lines of a new profile.
 std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
                                std::string_view value) {
@@ -59,6 +73,7 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   // An empty key would read as a key listing, not as a value.
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
+  if (!texts_can_be_written(section, key, written_text(operation, element, data))) return 0;
   std::optional<std::string_view> other;
   if (data != nullptr) other = data;
 
@@ -67,9 +82,8 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   RebuiltList rebuilt;
   auto rebuild = [&](std::optional<std::string_view> list) {
     rebuilt = rebuild_list(operation, list, element, other);
-    // The write takes a C text: a NUL byte would cut the list short there.
-    return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos &&
-           texts_can_be_written(section, key, rebuilt.value.c_str());
+    // The old value may hold a NUL byte, which would cut the list short.
+    return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos;
   };
   ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
     std::string value;

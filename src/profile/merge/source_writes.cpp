@@ -3,20 +3,15 @@
 #include <algorithm>
 
 #include "profile/line_syntax.h"
+#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {
 
-// Empty names, which read as the end of a list, and keys that the write
-// refuses are left out.
-bool copied(std::string_view name) {
-  return !name.empty() && name.front() != '[';
-}
-
-// A key that begins with ";" is added as a comment line, which no later
-// write finds, so each of its writes adds a line.
-bool adds_a_line_each_time(std::string_view name) {
-  return !name.empty() && name.front() == ';';
+// Empty names, which read as the end of a list, and keys and values that
+// the write refuses are left out.
+bool copied(std::string_view name, std::string_view value) {
+  return !name.empty() && key_can_be_written(name) && !breaks_line(value);
 }
 
 }  // namespace
@@ -25,7 +20,7 @@ void SourceWrites::add_every_section() {
   std::vector<Repeats> repeats(source_.section_count());
   for (std::size_t header = 0; header < source_.section_count(); ++header) {
     std::string_view section = source_.section_name(header);
-    if (section.empty()) continue;
+    if (section.empty() || !section_can_be_written(section)) continue;
     std::size_t first = source_.first_of_name(header);
     if (first == header) {
       repeats[header] = add_first_occurrence(section, header);
@@ -58,15 +53,13 @@ SourceWrites::Repeats SourceWrites::add_first_occurrence(std::string_view sectio
     }
     one_each = false;
     Pending& first_write = pending_[*first];
-    if (adds_a_line_each_time(name)) {
-      pending_.push_back({{k, first_write.write.value_line}, name});
-    } else {
-      first_write.write.name_line = k;
-      first_write.name = name;
-    }
+    first_write.write.name_line = k;
+    first_write.name = name;
   }
   std::size_t all = pending_.size();
-  std::erase_if(pending_, [](const Pending& write) { return !copied(write.name); });
+  std::erase_if(pending_, [this](const Pending& write) {
+    return !copied(write.name, source_.key_parts(write.write.value_line).value);
+  });
   if (pending_.size() != all) one_each = false;
 
   Group group{section, size_, pending_.size(), keys.begin, kNone};
@@ -75,12 +68,7 @@ SourceWrites::Repeats SourceWrites::add_first_occurrence(std::string_view sectio
     for (const Pending& write : pending_) listed_.push_back(write.write);
   }
   add_group(group);
-  Repeats repeats{listed_.size(), 0};
-  for (const Pending& write : pending_) {
-    if (adds_a_line_each_time(write.name)) listed_.push_back(write.write);
-  }
-  repeats.count = listed_.size() - repeats.begin;
-  return repeats;
+  return {listed_.size(), 0};
 }
 
 void SourceWrites::add_group(Group group) {

@@ -33,8 +33,11 @@ Naming naming_of(const char* path, const platform::FileStatus& status) {
 
 // Runs the pass from the old contents on `in` to the new file `out`, with the
 // old contents' line ends and byte-order mark; done when all of it is stored.
+// A profile in UTF-16 is refused.
 Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
   LineReader input(in, kReadBlock);
+  // Lines of UTF-8 text would make a UTF-16 profile neither encoding.
+  if (input.had_utf16_byte_order_mark()) return Outcome::refused;
   LineWriter output(out);
   output.use_crlf(input.line_end_is_crlf());
   if (input.had_byte_order_mark()) output.write(kByteOrderMark);

@@ -1,11 +1,29 @@
-// Which texts a write request may put into a profile.
+// Which texts an edit may put into a profile. Each rule keeps a text from
+// being read back as something else: a text that breaks its line would add
+// lines (other readers take a lone carriage return for a line end too), and
+// a name that a reader would end early, or take for a header or a comment,
+// would write another section or key than the one asked for.
 #pragma once
+
+#include <string_view>
 
 namespace quillbox {
 
-// False when the section, key or value (each may be absent) holds a line
-// feed or a Ctrl-Z, or the key begins with "[": such a text would add lines,
-// end the text early, or turn the key line into a section header line.
+// Does the text hold a line feed, a carriage return or a Ctrl-Z (which ends
+// the text for every later read)?
+bool breaks_line(std::string_view text);
+
+// May `section` be written as a section name? Not when it breaks its line
+// or holds "]", which would end the name there.
+bool section_can_be_written(std::string_view section);
+
+// May `key` be written as a key name? Not when it breaks its line, begins
+// with "[" (a header line) or ";" (a comment line), or holds "=", which
+// would end the name there.
+bool key_can_be_written(std::string_view key);
+
+// The three texts of a write request together; each may be absent. The
+// value may hold anything but a line break.
 bool texts_can_be_written(const char* section, const char* key, const char* value);
 
 }  // namespace quillbox
