@@ -4,7 +4,6 @@
 // through the merge pass.
 #include <quillbox/profile.h>
 
-#include <new>
 #include <optional>
 #include <quillbox/utf8_path.hpp>
 #include <string>
@@ -83,23 +82,14 @@ std::int16_t merge_one_section(const char* section, const char* target, const ch
 
 }  // namespace
 
-// Memory that runs out leaves the target as it was: the replacement is
-// abandoned on the way out.
 std::int16_t merge_profiles(const char* target, const char* source) {
-  try {
-    return merge_whole(target, source);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  return zero_when_out_of_memory([&] { return merge_whole(target, source); });
 }
 
 std::int16_t merge_profile_section(const char* section, const char* target, const char* source,
                                    char* buffer, std::int16_t size) {
-  try {
-    return merge_one_section(section, target, source, buffer, size);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  return zero_when_out_of_memory(
+      [&] { return merge_one_section(section, target, source, buffer, size); });
 }
 
 }  // namespace quillbox
