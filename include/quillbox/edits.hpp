@@ -105,6 +105,8 @@ struct Applied {
 //   unreadable the profile cannot be opened or read to its end
 //   locked     another writer held the profile's lock for the whole wait
 //   io         writing, flushing or putting the new contents in place failed
+//   out_of_memory  memory ran out while the batch was carried out (no
+//              temporary file is left)
 Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
 
 }  // namespace quillbox

@@ -8,6 +8,7 @@
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
+#include "cli/out_of_memory.h"
 
 namespace quillbox::cli {
 namespace {
@@ -67,6 +68,7 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
     ++taken;
     return taken < kResponseFileWords;
   });
+  engine_result(read);
   if (!read) {
     // A command taken from part of a file is not the command that was meant.
     for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();

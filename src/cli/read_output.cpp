@@ -13,6 +13,7 @@
 
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
+#include "cli/out_of_memory.h"
 #include "cli/program_name.h"
 #include "platform/standard_streams.h"
 
@@ -30,8 +31,9 @@ void report_output_failure(const platform::StreamWriter& output) {
 // The first listed key name (or nothing) and whether the listing stored any.
 bool list_first_key(const char* file, const char* section, std::string& text) {
   std::array<char, kValueBufferSize> buffer{};
+  before_engine_call();
   const std::int16_t stored =
-      read_profile_string(section, "", "", buffer.data(), kValueBufferSize, file);
+      engine_result(read_profile_string(section, "", "", buffer.data(), kValueBufferSize, file));
   text.assign(buffer.data());
   return stored != 0;
 }
@@ -45,6 +47,7 @@ const char* path_text(const char* file) {
 bool find_value(const char* file, const char* section, const char* key, std::string& text) {
   Result<std::optional<std::string>> found =
       quillbox::value(utf8_path(path_text(file)), section, key);
+  engine_result(found);
   if (!found || !*found) return false;
   text = std::move(**found);
   return true;
@@ -80,6 +83,7 @@ std::int16_t print_section(const char* file, const char* section) {
                         output.write("\n");
                         return !output.failed();
                       });
+  engine_result(printed);
   if (!output.flush()) {
     report_output_failure(output);
     return exit_status::nothing_done;

@@ -8,6 +8,7 @@
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
+#include "cli/out_of_memory.h"
 #include "cli/program_name.h"
 #include "cli/read_output.h"
 #include "cli/standard_input_word.h"
@@ -30,6 +31,7 @@ Operands operands_of(const ArgumentVector& vector) {
 }
 
 std::int16_t done_if(std::int16_t result) {
+  engine_result(result);
   return result != 0 ? exit_status::done : exit_status::nothing_done;
 }
 
@@ -38,6 +40,7 @@ void show_version() {
 }
 
 std::int16_t run_operation(CommandCode code, const Operands& op) {
+  before_engine_call();
   switch (code) {
     case CommandCode::read:
       return print_key_value(op.file, op.section, op.key);

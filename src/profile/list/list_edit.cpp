@@ -66,10 +66,8 @@ std::int16_t write_new_profile(LineWriter& output, std::string_view section, std
   return saturate(value.size());
 }
 
-}  // namespace
-
-std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
-                               const char* key, const char* element, const char* data) {
+std::int16_t edit_list(ListOperation operation, const char* file, const char* section,
+                       const char* key, const char* element, const char* data) {
   // An empty key would read as a key listing, not as a value.
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
@@ -100,6 +98,14 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   };
   if (replace_or_create(file, existing, &missing) == 0) return 0;
   return saturate(rebuilt.count);
+}
+
+}  // namespace
+
+std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
+                               const char* key, const char* element, const char* data) {
+  return zero_when_out_of_memory(
+      [&] { return edit_list(operation, file, section, key, element, data); });
 }
 
 std::int16_t add_to_profile_list(const char* file, const char* section, const char* key,
