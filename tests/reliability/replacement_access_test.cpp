@@ -1,7 +1,8 @@
 // What a rewritten profile keeps besides its bytes, and when it is not
 // rewritten at all: its ACL and extended attributes, its group when only the
 // owner cannot be kept; a profile this process may not write (by mode, ACL,
-// immutable or append-only attribute) is left exactly as it was. Also the
+// immutable or append-only attribute), or whose directory is append-only or
+// immutable, is left exactly as it was. Also the
 // limits around the replacement: memory that runs out ends a command with a
 // message and nothing changed, a FIFO without a writer never blocks a read,
 // and a missing profile is created on a file system without hard links.
@@ -287,6 +288,31 @@ TEST(UnwritableProfile, EveryWriteCommandLeavesItExactlyAsItWas) {
       EXPECT_TRUE(now == attributes)
           << refusal.label << ", " << command.label << ": before "
           << describe_attributes(attributes) << ", after " << describe_attributes(now);
+    }
+  }
+}
+
+// ---- Directories whose names may not change.
+
+TEST(UnwritableDirectory, AppendOnlyOrImmutableGetsNothingFromAnyWriteCommand) {
+  // Append-only lets the private file in but neither over the profile nor
+  // out again; immutable lets nothing in. Creations are refused as well.
+  const std::pair<const char*, int> flags[] = {{"append-only", FS_APPEND_FL},
+                                               {"immutable", FS_IMMUTABLE_FL}};
+  for (const auto& [label, flag] : flags) {
+    for (const CommandCase& command : write_commands()) {
+      TempDir dir;
+      place_fixtures(dir.path(), &command);
+      FlagsCleared cleared(dir.path());
+      std::string refused = change_flags(dir.path(), flag, 0);
+      if (!refused.empty()) GTEST_SKIP() << label << " cannot be set here (" << refused << ")";
+      const Snapshot before = snapshot(dir.path());
+      Outcome got = launch({.args = resolve(command, dir.path())});
+      EXPECT_EQ(got.status, 0) << label << ", " << command.label << ": " << got.err;
+      EXPECT_EQ(got.out, "") << label << ", " << command.label;
+      Snapshot after = snapshot(dir.path());
+      EXPECT_TRUE(after == before) << label << ", " << command.label << ":\n"
+                                   << describe_difference(before, after);
     }
   }
 }
