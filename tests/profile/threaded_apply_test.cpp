@@ -18,6 +18,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "fault_injection.h"
+#include "platform/platform.h"
+#include "platform/posix/system_calls.h"
 #endif
 
 namespace quillbox {
@@ -122,26 +126,59 @@ TEST(ThreadedApply, NewProfilesGetTheUmasksModeAndTheUmaskStays) {
                               << " among them";
 }
 
+// Makes, looks at and removes one file after another until `stop`.
+struct Made {
+  long files = 0;
+  long not_0644 = 0;
+};
+
+Made make_files_until(const std::string& name, const std::atomic<bool>& stop) {
+  Made made;
+  while (!stop) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) continue;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || (status.st_mode & 07777) != 0644) ++made.not_0644;
+    ::close(fd);
+    ::unlink(name.c_str());
+    ++made.files;
+  }
+  return made;
+}
+
+int flush_nothing(int) {
+  return 0;
+}
+
 TEST(ThreadedApply, FilesOtherThreadsCreateMeanwhileKeepTheUmasksMode) {
-  constexpr int kProfiles = 400;
+  // One thread creates profiles, with flushing left out so that they come
+  // fast; others make files all the while, so that a moment with another
+  // umask would hardly go unseen.
+  constexpr int kProfiles = 5000;
+  constexpr int kMakers = 4;
   TempDir profiles;
   TempDir others;
   UmaskSet mask(022);
+  test::SystemCallsRestored restored;
+  platform::calls().fsync = flush_nothing;
   std::atomic<bool> done{false};
-  std::thread creator([&] {
-    for (int i = 0; i < kProfiles; ++i) applied(profiles.file(numbered('p', 0, '-', i)), "k");
-    done = true;
-  });
-  int made = 0;
-  while (!done) {
-    std::string name = others.file(numbered('f', 0, '-', made++));
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) ::close(fd);
+  std::vector<Made> made(kMakers);
+  std::vector<std::thread> makers;
+  for (int m = 0; m < kMakers; ++m) {
+    makers.emplace_back(
+        [&, m] { made[m] = make_files_until(others.file(numbered('f', m, '-', 0)), done); });
   }
-  creator.join();
-  std::vector<std::string> wrong = not_of_mode(others, 0644);
-  EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << made
-                             << " files made beside the creations are not 0644";
+  for (int i = 0; i < kProfiles; ++i) applied(profiles.file(numbered('p', 0, '-', i)), "k");
+  done = true;
+  for (std::thread& maker : makers) maker.join();
+  Made all;
+  for (const Made& one : made) {
+    all.files += one.files;
+    all.not_0644 += one.not_0644;
+  }
+  EXPECT_EQ(all.not_0644, 0) << "of " << all.files << " files made beside the creations";
+  EXPECT_EQ(current_umask(), 022u);
+  EXPECT_EQ(profiles.entries().size(), static_cast<std::size_t>(kProfiles));
   EXPECT_TRUE(not_of_mode(profiles, 0644).empty());
 }
 
