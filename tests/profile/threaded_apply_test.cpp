@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -20,7 +21,6 @@
 #include <unistd.h>
 
 #include "fault_injection.h"
-#include "platform/platform.h"
 #include "platform/posix/system_calls.h"
 #endif
 
@@ -39,28 +39,54 @@ std::string numbered(char first, int a, char second, int b) {
   return name;
 }
 
-bool applied(const std::filesystem::path& file, std::string_view key) {
+Result<Applied> apply_write(const std::filesystem::path& file, std::string_view key) {
   Edits edits;
   edits.write("S", key, "v");
-  return quillbox::apply(file, edits).has_value();
+  return quillbox::apply(file, edits);
 }
+
+bool applied(const std::filesystem::path& file, std::string_view key) {
+  return apply_write(file, key).has_value();
+}
+
+// The bound of the lock wait while alive.
+class LockWaitSet {
+ public:
+  explicit LockWaitSet(int milliseconds) : before_(platform::lock_wait_limit()) {
+    platform::lock_wait_limit() = milliseconds;
+  }
+  ~LockWaitSet() { platform::lock_wait_limit() = before_; }
+  LockWaitSet(const LockWaitSet&) = delete;
+  LockWaitSet& operator=(const LockWaitSet&) = delete;
+
+ private:
+  int before_;
+};
 
 TEST(ThreadedApply, WritersOfOneProfileLoseNothing) {
   constexpr int kThreads = 16;
   constexpr int kWritesEach = 50;
+  // Whether a writer gives up in time is another test's matter: a slow
+  // build (sanitizers, a loaded machine) may keep one waiting for longer
+  // than the usual 10 s.
+  LockWaitSet wait(120000);
   TempDir dir;
   dir.write("p.ini", "[S]\nseed=1\n");
   std::atomic<int> failed{0};
+  std::atomic<int> last_error{-1};
   std::vector<std::thread> writers;
   for (int t = 0; t < kThreads; ++t) {
     writers.emplace_back([&, t] {
       for (int i = 0; i < kWritesEach; ++i) {
-        if (!applied(dir.file("p.ini"), numbered('t', t, 'k', i))) ++failed;
+        Result<Applied> result = apply_write(dir.file("p.ini"), numbered('t', t, 'k', i));
+        if (result) continue;
+        ++failed;
+        last_error = static_cast<int>(result.error());
       }
     });
   }
   for (std::thread& writer : writers) writer.join();
-  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(failed, 0) << "the last with error " << last_error;
   const std::string contents = dir.read("p.ini");
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kWritesEach; ++i) {
