@@ -12,6 +12,18 @@ namespace quillbox {
 
 enum class Placement { placed, name_taken, failed };
 
+// Who may use the file from its creation on.
+enum class NewFileAccess {
+  // Its owner alone (POSIX mode 0600), until the file that it replaces
+  // gives it that file's access.
+  owner_only,
+  // Whoever any new file in the directory is for: the system applies the
+  // directory's default ACL or else the umask, as to a file that `touch`
+  // creates (POSIX mode 0666 asked for). Windows: the access that the
+  // folder gives new files, as owner_only there.
+  as_new_file,
+};
+
 class TemporaryFile {
  public:
   TemporaryFile() = default;
@@ -19,9 +31,11 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Creates the file, mode 0600, in the directory open on `directory`
-  // (which must stay open while this object lives); false on failure.
-  bool create_in(int directory);
+  // Creates the file in the directory open on `directory` (which must stay
+  // open while this object lives), with `access`; false on failure. Every
+  // file that stands for it later (a named copy, a placeholder of the new
+  // name) is created with the same access.
+  bool create_in(int directory, NewFileAccess access);
 
   // For reading and writing.
   int fd() const { return fd_.get(); }
@@ -42,6 +56,7 @@ class TemporaryFile {
   void forget_name();
 
   int directory_ = -1;
+  NewFileAccess access_ = NewFileAccess::owner_only;
   platform::FileDescriptor fd_;
   std::string name_;  // empty while the file has no name
 };

@@ -82,6 +82,12 @@ bool is_no_link_error(int error) {
   return error != EEXIST;
 }
 
+// The mode asked of the kernel, which takes the umask or the directory's
+// default ACL from it.
+mode_t creation_mode(NewFileAccess access) {
+  return access == NewFileAccess::as_new_file ? 0666 : 0600;
+}
+
 }  // namespace
 
 TemporaryFile::~TemporaryFile() {
@@ -97,9 +103,11 @@ void TemporaryFile::forget_name() {
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access) {
   directory_ = directory;
-  int fd = platform::calls().openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  access_ = access;
+  int fd = platform::calls().openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC,
+                                    creation_mode(access_));
   if (fd >= 0) {
     fd_ = platform::FileDescriptor(fd);
     return true;
@@ -113,7 +121,8 @@ bool TemporaryFile::create_named() {
     if (!random_temporary_name(name)) return false;
     SignalsHeld held;
     int fd = platform::calls().openat(directory_, name.c_str(),
-                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      creation_mode(access_));
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -204,7 +213,8 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
 // and still there (another writer may have replaced it meanwhile).
 Placement TemporaryFile::place_by_placeholder(const std::string& name, long long deadline) {
   int fd = platform::calls().openat(directory_, name.c_str(),
-                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    creation_mode(access_));
   if (fd < 0) return errno == EEXIST ? Placement::name_taken : Placement::failed;
   platform::FileDescriptor placeholder(fd);
   struct stat held_status;

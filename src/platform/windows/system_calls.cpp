@@ -115,7 +115,9 @@ int open_for_reading(const char* path) {
   return open_existing(path, GENERIC_READ);
 }
 
-int open_for_update(const char* path) {
+// Windows has no leases to wait out: another program that holds the file
+// is waited for by open_shared, within its own bound.
+int open_for_update(const char* path, long long) {
   int fd = open_existing(path, GENERIC_READ | GENERIC_WRITE);
   if (fd < 0) return fd;
   // A file marked read-only is not to be changed, also where the system
@@ -243,11 +245,6 @@ long long monotonic_milliseconds() {
 
 int& lock_wait_limit() {
   return lock_wait_milliseconds;
-}
-
-bool give_new_file_mode(int) {
-  // A new file takes the access its folder gives to new files.
-  return true;
 }
 
 bool lines_end_with_crlf() {

@@ -108,8 +108,9 @@ void TemporaryFile::forget_name() {
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access) {
   directory_ = directory;
+  access_ = access;
   return create_named();
 }
 
