@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,14 +82,17 @@ class LongWrite {
     return duration;
   }
 
-  // Starts the write on the old contents and sends it `signal_number` after
-  // `delay` seconds.
+  // Starts the write on the old contents and sends it `signal_number`
+  // `delay` seconds after its start, but not before its temporary file
+  // exists.
   Outcome signalled(const Launch& how, int signal_number, double delay) {
     write_file(profile_, old_text_);
     Launch run = how;
     run.args = args_;
+    const double started = seconds_now();
     pid_t pid = start(run);
-    pause_seconds(delay);
+    wait_for_temporary_file(pid);
+    pause_seconds(std::max(0.0, started + delay - seconds_now()));
     kill(pid, signal_number);
     return finish(pid, 120);
   }
@@ -102,6 +106,23 @@ class LongWrite {
   const std::string& new_text() const { return new_text_; }
 
  private:
+  // Until one of the process's descriptors is open on a temporary file in
+  // the directory (unnamed, "#" and a number, or ".quillbox-"), at most 10 s.
+  void wait_for_temporary_file(pid_t pid) const {
+    const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
+    const std::string unnamed = dir_.path() + "/#", named = dir_.path() + "/.quillbox-";
+    for (const double give_up = seconds_now() + 10; seconds_now() < give_up;) {
+      for (const std::string& fd : list_directory(descriptors)) {
+        char target[4096];
+        ssize_t got = readlink((descriptors + "/" + fd).c_str(), target, sizeof target);
+        const std::string path(target, got > 0 ? static_cast<std::size_t>(got) : 0);
+        if (path.starts_with(unnamed) || path.starts_with(named)) return;
+      }
+      pause_seconds(0.0005);
+    }
+    ADD_FAILURE() << "the write made no temporary file within 10 s";
+  }
+
   TempDir dir_;
   std::string profile_;
   std::string old_text_;
