@@ -30,8 +30,9 @@ namespace quillbox {
 // under way, on any thread, and no other file. It is async-signal-safe on
 // POSIX systems: it allocates nothing, takes no lock, keeps errno, and may
 // be called from a signal handler on any thread, also one that interrupted
-// a write. It returns at once, except when another thread is creating its
-// temporary file at that moment: it waits for that creation, 100 ms at most.
+// a write. It returns at once, except when a write is creating its
+// temporary file at that very moment: it waits for that creation, 100 ms at
+// most.
 //
 // Meant for a program that is about to end. A write whose temporary file it
 // removed fails when it goes on (Error::io, or 0 from the functions of
@@ -39,6 +40,9 @@ namespace quillbox {
 // contents had already replaced the profile; a write that was creating its
 // file at that moment removes it itself. Writes with an unnamed temporary
 // file, and later writes, work as before.
+//
+// Up to 256 writes of one process may hold a named temporary file at once;
+// a write beyond that fails with Error::io and changes nothing.
 void remove_temporary_files() noexcept;
 
 }  // namespace quillbox

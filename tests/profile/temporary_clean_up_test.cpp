@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <quillbox/quillbox.hpp>
 #include <string>
 #include <vector>
 
 #include "fault_injection.h"
 #include "platform/posix/system_calls.h"
+#include "platform/temporary_registry.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
@@ -135,6 +137,34 @@ TEST(TemporaryCleanUp, GivesTheRecordsBack) {
   EXPECT_TRUE(quillbox::apply(dir.file("app.ini"), edits));
   EXPECT_EQ(dir.read("app.ini"), "[S]\nk=new\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"app.ini"});
+}
+
+// With every record of the registry taken, a write that needs a named
+// file fails and changes nothing; once one is free, it works.
+TEST(TemporaryCleanUp, AWriteBeyondTheRegistrysRoomFailsAndChangesNothing) {
+  constexpr int kRoom = 256;
+  std::vector<std::unique_ptr<platform::RecordedName>> held;
+  for (int i = 0; i < kRoom; ++i) {
+    held.push_back(std::make_unique<platform::RecordedName>());
+    ASSERT_TRUE(held.back()->record(-1, ".quillbox-held")) << i;
+  }
+  EXPECT_FALSE(platform::RecordedName().record(-1, ".quillbox-held"));
+  test::TempDir dir;
+  dir.write("app.ini", "[S]\nk=old\n");
+  test::SystemCallsRestored restored;
+  refuse_unnamed_files = true;
+  clean_up_step = Step::link;  // a named file is never linked: no clean-up
+  platform::calls().openat = openat_watched;
+  Edits edits;
+  edits.write("S", "k", "new");
+  auto applied = quillbox::apply(dir.file("app.ini"), edits);
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.error(), Error::io);
+  EXPECT_EQ(dir.read("app.ini"), "[S]\nk=old\n");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"app.ini"});
+  held.pop_back();
+  EXPECT_TRUE(quillbox::apply(dir.file("app.ini"), edits));
+  EXPECT_EQ(dir.read("app.ini"), "[S]\nk=new\n");
 }
 
 }  // namespace
