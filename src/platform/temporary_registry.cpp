@@ -66,6 +66,7 @@ bool take_over(Slot& slot, long long& deadline) {
 }  // namespace
 
 bool RecordedName::record(int directory, const char* name) {
+  forget();
   const std::size_t length = std::strlen(name);
   if (length >= kNameSize) return false;
   for (std::size_t i = 0; i < slots.size(); ++i) {

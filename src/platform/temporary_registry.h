@@ -28,8 +28,9 @@ class RecordedName {
   RecordedName& operator=(const RecordedName&) = delete;
 
   // Records `name` in the directory open on `directory` before the file of
-  // that name is created or linked. False, recording nothing, when the name
-  // is too long or every slot is taken (then no named file may be made).
+  // that name is created or linked, in place of what this object held.
+  // False, recording nothing, when the name is too long or every slot is
+  // taken (then no named file may be made).
   bool record(int directory, const char* name);
 
   // Tells, once the file was created or linked, whether it stays recorded:

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -60,6 +61,12 @@ Way named_temporary_file() {
                                  "QUILLBOX_FAULT_NTH=1", "QUILLBOX_FAULT_STICKY=1"})};
 }
 
+// When a signal comes, as a share of the faster of two timed writes: no
+// later than half of it, so that it comes in time even when a write runs
+// twice as fast (other tests write at the same time).
+constexpr double kEarliest = 0.05;
+constexpr double kLatest = 0.5;
+
 // A write into a profile of about 63 MB, long enough to be interrupted.
 class LongWrite {
  public:
@@ -68,18 +75,22 @@ class LongWrite {
         old_text_(generated_profile(1000, 500, 120)),
         args_{"write", profile_, "s500", "k250", "changed"} {}
 
-  // Runs the write to its end in `way`, keeps what it wrote and returns how
-  // long it took.
-  double time_once(const Way& way) {
-    write_file(profile_, old_text_);
-    const double started = seconds_now();
-    Outcome got =
-        launch({.args = args_, .environment = way.environment, .time_limit_seconds = 120});
-    const double duration = seconds_now() - started;
-    EXPECT_EQ(got.status, 1) << got.err;
+  // Runs the write to its end in `way` twice, keeps what it wrote and
+  // returns how long the faster run took.
+  double timed(const Way& way) {
+    double fastest = 0;
+    for (int run = 0; run < 2; ++run) {
+      write_file(profile_, old_text_);
+      const double started = seconds_now();
+      Outcome got =
+          launch({.args = args_, .environment = way.environment, .time_limit_seconds = 120});
+      const double duration = seconds_now() - started;
+      EXPECT_EQ(got.status, 1) << got.err;
+      fastest = run == 0 ? duration : std::min(fastest, duration);
+    }
     new_text_ = read_file(profile_);
     EXPECT_NE(new_text_, old_text_);
-    return duration;
+    return fastest;
   }
 
   // Starts the write on the old contents and sends it `signal_number`
@@ -107,11 +118,17 @@ class LongWrite {
 
  private:
   // Until one of the process's descriptors is open on a temporary file in
-  // the directory (unnamed, "#" and a number, or ".quillbox-"), at most 10 s.
+  // the directory (unnamed, "#" and a number, or ".quillbox-"), or the
+  // process has ended; at most 10 s.
   void wait_for_temporary_file(pid_t pid) const {
     const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
     const std::string unnamed = dir_.path() + "/#", named = dir_.path() + "/.quillbox-";
     for (const double give_up = seconds_now() + 10; seconds_now() < give_up;) {
+      siginfo_t ended{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          ended.si_pid == pid) {
+        return;
+      }
       for (const std::string& fd : list_directory(descriptors)) {
         char target[4096];
         ssize_t got = readlink((descriptors + "/" + fd).c_str(), target, sizeof target);
@@ -166,8 +183,8 @@ TEST_P(ASignalDuringAWrite, LeavesNoTemporaryFile) {
   std::mt19937 random(1223 + static_cast<unsigned>(signal_case.number));
   for (const Way& way : {any_temporary_file(), named_temporary_file()}) {
     SCOPED_TRACE(way.label);
-    const double duration = write.time_once(way);
-    std::uniform_real_distribution<double> moment(0.1 * duration, 0.9 * duration);
+    const double duration = write.timed(way);
+    std::uniform_real_distribution<double> moment(kEarliest * duration, kLatest * duration);
     int interrupted = 0;
     for (int i = 0; i < kRunsEach; ++i) {
       Outcome got =
@@ -210,9 +227,9 @@ TEST(ASignalIgnoredAtStart, StaysIgnoredAndTheWriteGoesOn) {
       {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}, {"TERM", SIGTERM}};
   LongWrite write;
   const Way way = named_temporary_file();
-  const double duration = write.time_once(way);
+  const double duration = write.timed(way);
   std::mt19937 random(20251226);
-  std::uniform_real_distribution<double> moment(0.2 * duration, 0.8 * duration);
+  std::uniform_real_distribution<double> moment(kEarliest * duration, kLatest * duration);
   for (const SignalCase& signal_case : cases) {
     SCOPED_TRACE(std::string("SIG") + signal_case.name);
     for (int i = 0; i < kRunsEach; ++i) {
