@@ -27,7 +27,8 @@
 namespace quillbox {
 
 // Removes the named temporary file of every write of this process that is
-// under way, on any thread, and no other file. It is async-signal-safe on
+// under way, on any thread, and no other file (a child made by fork() leaves
+// those of its parent's writes alone). It is async-signal-safe on
 // POSIX systems: it allocates nothing, takes no lock, keeps errno, and may
 // be called from a signal handler on any thread, also one that interrupted
 // a write. It returns at once, except when a write is creating its

@@ -30,11 +30,13 @@ enum State : int {
 
 struct Slot {
   std::atomic<int> state{unused};
+  std::atomic<long> process{0};  // the process that recorded the name
   int directory = -1;
   char name[kNameSize] = {};
 };
 
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler needs lock-free states");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<long>::is_always_lock_free,
+              "a signal handler needs lock-free atomics");
 
 std::array<Slot, kSlots> slots;
 
@@ -47,18 +49,20 @@ void wait_while_creating(const Slot& slot, long long& deadline) {
   }
 }
 
-// Takes the slot over from its owner when it holds a name; false when it
-// holds none.
+// Takes the slot over from its owner when it holds a name of this process;
+// false when it holds none.
 bool take_over(Slot& slot, long long& deadline) {
   bool waited = false;
   for (;;) {
     int state = slot.state.load(std::memory_order_acquire);
+    if (state != creating && state != armed) return false;
+    // A parent's record, inherited through fork(): its writer is not here.
+    if (slot.process.load(std::memory_order_relaxed) != this_process()) return false;
     if (state == creating && !waited) {
       wait_while_creating(slot, deadline);
       waited = true;
       continue;
     }
-    if (state != creating && state != armed) return false;
     if (slot.state.compare_exchange_weak(state, removing, std::memory_order_acq_rel)) return true;
   }
 }
@@ -75,6 +79,7 @@ bool RecordedName::record(int directory, const char* name) {
     if (!slot.state.compare_exchange_strong(expected, filling, std::memory_order_acquire)) {
       continue;
     }
+    slot.process.store(this_process(), std::memory_order_relaxed);
     slot.directory = directory;
     std::memcpy(slot.name, name, length + 1);
     slot.state.store(creating, std::memory_order_release);

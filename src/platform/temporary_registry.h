@@ -47,7 +47,8 @@ class RecordedName {
   int slot_ = -1;
 };
 
-// Removes the file of every recorded name. Async-signal-safe (POSIX): for a
+// Removes the file of every name that this process recorded (not a parent
+// it was forked from). Async-signal-safe (POSIX): for a
 // signal handler on any thread, also one that interrupted a writer. Keeps
 // errno. The owners of the names see it through created() or through their
 // rename failing.
@@ -56,5 +57,9 @@ void remove_recorded_names() noexcept;
 // The unit's removal of one name in the directory open on `directory`, for
 // remove_recorded_names(): async-signal-safe on POSIX; errno may change.
 void remove_name_in(int directory, const char* name) noexcept;
+
+// The number of this process, async-signal-safe: a child made by fork()
+// inherits the records of its parent's writes and must leave them alone.
+long this_process() noexcept;
 
 }  // namespace quillbox::platform

@@ -6,6 +6,8 @@
 // then fails with the profile as it was, or has already replaced it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -165,6 +167,31 @@ TEST(TemporaryCleanUp, AWriteBeyondTheRegistrysRoomFailsAndChangesNothing) {
   held.pop_back();
   EXPECT_TRUE(quillbox::apply(dir.file("app.ini"), edits));
   EXPECT_EQ(dir.read("app.ini"), "[S]\nk=new\n");
+}
+
+// A child made by fork() inherits the records of its parent's writes; its
+// clean-up leaves their files alone.
+TEST(TemporaryCleanUp, AForkedChildLeavesItsParentsFilesAlone) {
+  test::TempDir dir;
+  dir.write(".quillbox-0123456789abcdef", "new contents");
+  const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  platform::RecordedName record;
+  ASSERT_TRUE(record.record(directory, ".quillbox-0123456789abcdef"));
+  ASSERT_TRUE(record.created());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    remove_temporary_files();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(dir.exists(".quillbox-0123456789abcdef"));
+  remove_temporary_files();
+  EXPECT_FALSE(dir.exists(".quillbox-0123456789abcdef"));
+  record.forget();
+  close(directory);
 }
 
 }  // namespace

@@ -11,4 +11,8 @@ void remove_name_in(int directory, const char* name) noexcept {
   ::unlinkat(directory, name, 0);
 }
 
+long this_process() noexcept {
+  return static_cast<long>(::getpid());
+}
+
 }  // namespace quillbox::platform

@@ -20,4 +20,8 @@ void remove_name_in(int directory, const char* name) noexcept {
   }
 }
 
+long this_process() noexcept {
+  return static_cast<long>(GetCurrentProcessId());
+}
+
 }  // namespace quillbox::platform
