@@ -9,8 +9,9 @@
 // A clean-up before the file exists finds no file of that name; one after
 // the rename finds none either, the name being gone. The names are 64 random
 // bits: no other file bears a recorded name unless another writer drew the
-// same bits. A clean-up that comes while another thread is creating its file
-// waits for that creation (at most 100 ms) and removes the file after it.
+// same bits. A clean-up that comes while a file is being created waits for
+// that creation (at most 100 ms: the creating thread may be the one it
+// interrupted) and removes the file after it.
 #pragma once
 
 #include <cstddef>
@@ -48,10 +49,9 @@ class RecordedName {
 };
 
 // Removes the file of every name that this process recorded (not a parent
-// it was forked from). Async-signal-safe (POSIX): for a
-// signal handler on any thread, also one that interrupted a writer. Keeps
-// errno. The owners of the names see it through created() or through their
-// rename failing.
+// it was forked from). Async-signal-safe (POSIX): for a signal handler on
+// any thread, also one that interrupted a writer. Keeps errno. The owners of
+// the names see it through created() or through their rename failing.
 void remove_recorded_names() noexcept;
 
 // The unit's removal of one name in the directory open on `directory`, for

@@ -34,6 +34,7 @@ struct Saved {
 };
 
 std::atomic<CleanUp> clean_up_in_force{nullptr};
+static_assert(std::atomic<CleanUp>::is_always_lock_free, "read in a signal handler");
 std::array<Saved, kMostSignals> caught{};
 std::size_t caught_count = 0;
 struct sigaction size_limit_before {};
