@@ -81,14 +81,6 @@ void TemporaryFile::forget_name() {
   name_.clear();
 }
 
-// A clean-up that came while the file was being made may have found no file
-// yet: the file goes again, and so does the write.
-bool TemporaryFile::kept_recorded() {
-  if (record_.created()) return true;
-  forget_name();
-  return false;
-}
-
 bool TemporaryFile::create_in(int directory) {
   directory_ = directory;
   return create_named();
@@ -144,6 +136,14 @@ Placement TemporaryFile::replace(const std::string& name) {
   record_.forget();
   name_.clear();
   return Placement::placed;
+}
+
+// A clean-up that came while the file was being made may have found no file
+// yet: the file goes again, and so does the write.
+bool TemporaryFile::kept_recorded() {
+  if (record_.created()) return true;
+  forget_name();
+  return false;
 }
 
 Placement TemporaryFile::place_new(const std::string& name, long long) {
