@@ -2,6 +2,7 @@
 
 #include <quillbox/profile.h>
 
+#include <quillbox/temporary_files.hpp>
 #include <string>
 
 #include "cli/banner.h"
@@ -13,6 +14,7 @@
 #include "cli/read_output.h"
 #include "cli/standard_input_word.h"
 #include "platform/standard_streams.h"
+#include "platform/termination_signals.h"
 
 namespace quillbox::cli {
 namespace {
@@ -91,6 +93,13 @@ std::int16_t run_operation(CommandCode code, const Operands& op) {
   return exit_status::nothing_done;
 }
 
+// A signal that ends the program during a write first removes its
+// temporary file; a file-size limit fails the write instead of ending it.
+std::int16_t run_write(CommandCode code, const Operands& op) {
+  platform::TerminationCleanUp clean_up(remove_temporary_files);
+  return run_operation(code, op);
+}
+
 void report_no_standard_input_value() {
   write_error(
       {"\n", program_base_name(), " : no value could be read from standard input...exiting.\n"});
@@ -118,7 +127,7 @@ std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
     }
     op.value = standard_input_value.c_str();
   }
-  return run_operation(code, op);
+  return changes_profile(code) ? run_write(code, op) : run_operation(code, op);
 }
 
 }  // namespace quillbox::cli

@@ -1,12 +1,15 @@
 // The private file that becomes a profile: made without a name where the
 // file system allows it (O_TMPFILE), so that nothing is left behind when the
 // process dies; otherwise under a random hidden name that is removed on every
-// path, and also when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the process.
+// path, and that the registry (temporary_registry.h) holds from before the
+// file exists, so that remove_recorded_names() can remove it when a signal
+// ends the process.
 #pragma once
 
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/temporary_registry.h"
 
 namespace quillbox {
 
@@ -54,11 +57,13 @@ class TemporaryFile {
   bool copy_into_named();
   Placement place_by_placeholder(const std::string& name, long long deadline);
   void forget_name();
+  bool kept_recorded();
 
   int directory_ = -1;
   NewFileAccess access_ = NewFileAccess::owner_only;
   platform::FileDescriptor fd_;
   std::string name_;  // empty while the file has no name
+  platform::RecordedName record_;
 };
 
 }  // namespace quillbox

@@ -119,7 +119,8 @@ Stream open_input(const Launch& run) {
 void refuse_what_only_posix_has(const Launch& run) {
   const bool posix_only = run.empty_argument_vector || run.user || run.group ||
                           !run.supplementary_groups.empty() || run.address_space_limit_kb ||
-                          run.input_descriptor >= 0 || run.new_session || run.measure_memory;
+                          run.input_descriptor >= 0 || run.new_session || run.measure_memory ||
+                          !run.ignored_signals.empty() || run.file_size_limit_bytes;
   if (posix_only) throw std::invalid_argument("a field of Launch that only POSIX has");
 }
 
