@@ -52,8 +52,12 @@ class TemporaryFile {
   Placement place_new(const std::string& name, long long deadline);
 
  private:
+  // How a file without a name got one.
+  enum class Naming { failed, linked, copied };
+
   bool create_named();
-  bool give_name();
+  bool close_keeping_open();
+  Naming give_name();
   bool copy_into_named();
   Placement place_by_placeholder(const std::string& name, long long deadline);
   void forget_name();

@@ -79,23 +79,33 @@ bool TemporaryFile::create_named() {
 
 // An unnamed file gets a random name by a hard link; where links cannot be
 // made, its bytes and access go to a named file instead.
-bool TemporaryFile::give_name() {
-  if (!name_.empty()) return true;
+TemporaryFile::Naming TemporaryFile::give_name() {
   std::string origin = descriptor_path(fd_.get());
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
-    if (!random_temporary_name(name)) return false;
-    if (!record_.record(directory_, name.c_str())) return false;
+    if (!random_temporary_name(name)) return Naming::failed;
+    if (!record_.record(directory_, name.c_str())) return Naming::failed;
     if (platform::calls().linkat(AT_FDCWD, origin.c_str(), directory_, name.c_str(),
                                  AT_SYMLINK_FOLLOW) == 0) {
       name_ = name;
-      return kept_recorded();
+      return kept_recorded() ? Naming::linked : Naming::failed;
     }
     const int error = errno;
     record_.forget();
-    if (is_no_link_error(error)) return copy_into_named();
+    if (is_no_link_error(error)) return copy_into_named() ? Naming::copied : Naming::failed;
   }
-  return false;
+  return Naming::failed;
+}
+
+// Closes the file's descriptor, which reports what its close has to report,
+// while a second one keeps the file open; false on failure.
+bool TemporaryFile::close_keeping_open() {
+  int second = platform::calls().fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+  if (second < 0) return false;
+  platform::FileDescriptor kept(second);
+  if (!fd_.close()) return false;
+  fd_ = std::move(kept);
+  return true;
 }
 
 bool TemporaryFile::copy_into_named() {
@@ -112,13 +122,26 @@ bool TemporaryFile::copy_into_named() {
 }
 
 Placement TemporaryFile::replace(const std::string& name) {
-  // A close can be the first to report that the bytes did not reach the disk.
-  if (!give_name() || !fd_.close()) return Placement::failed;
+  // A close can be the first to report that the bytes did not reach the
+  // disk. A file without a name is closed before it gets one, and a second
+  // descriptor keeps it open for the link: its name and the rename then
+  // follow each other at once, so that a process killed between them is
+  // next to impossible. A file that has its own name is closed as it is.
+  if (name_.empty()) {
+    if (!close_keeping_open()) return Placement::failed;
+    Naming naming = give_name();
+    if (naming == Naming::failed) return Placement::failed;
+    if (naming == Naming::copied && !fd_.close()) return Placement::failed;
+  } else if (!fd_.close()) {
+    return Placement::failed;
+  }
   if (platform::calls().renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) {
     return Placement::failed;
   }
   record_.forget();
   name_.clear();
+  // The second descriptor: the first one's close told all there was to tell.
+  fd_.close();
   return Placement::placed;
 }
 
@@ -138,7 +161,7 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
       return Placement::placed;
     }
     if (errno == EEXIST) return Placement::name_taken;
-    if (!give_name()) return Placement::failed;
+    if (give_name() == Naming::failed) return Placement::failed;
   }
   if (platform::calls().renameat2(directory_, name_.c_str(), directory_, name.c_str(),
                                   RENAME_NOREPLACE) == 0) {
