@@ -6,6 +6,7 @@
 
 #include "profile/batch/edit_rules.h"
 #include "profile/line_syntax.h"
+#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {
@@ -53,9 +54,16 @@ bool unwritable(std::string_view value) {
 
 }  // namespace
 
-std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit,
-                                         std::optional<std::string_view> list) {
-  RebuiltList rebuilt = rebuild_list(*edit.list, list, edit.request.value, edit.data);
+std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit, ListOrigin origin,
+                                         std::string_view value) {
+  std::string_view element = edit.request.value;
+  std::optional<std::string_view> list;
+  if (origin == ListOrigin::key_value) list = value;
+  if (origin == ListOrigin::element) {
+    if (breaks_line(element)) return std::nullopt;
+    list = element;
+  }
+  RebuiltList rebuilt = rebuild_list(*edit.list, list, element, edit.data);
   if (rebuilt.count == 0 || unwritable(rebuilt.value)) return std::nullopt;
   return rebuilt;
 }
@@ -92,8 +100,9 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
     if (queued.key != nullptr) write_list(*queued.key);
     // A missing key, or one with an empty value, reads as the element.
     std::optional<std::string_view> found = value(queued.key);
-    std::optional<RebuiltList> rebuilt =
-        rebuilt_value(edit, found && !found->empty() ? *found : request.value);
+    std::optional<RebuiltList> rebuilt = found && !found->empty()
+                                             ? rebuilt_value(edit, ListOrigin::key_value, *found)
+                                             : rebuilt_value(edit, ListOrigin::element);
     results.set(queued.index, 0);
     if (!rebuilt) continue;
     write(queued, rebuilt->value);
@@ -154,7 +163,11 @@ bool SectionRun::keeps_list(const Queued& queued) {
 // next.
 void SectionRun::carry_out_list(const Queued& queued, EditResults& results, bool& wrote) {
   HeldList& held = held_list(*queued.key, queued.edit.request.value);
-  std::optional<ElementList::Written> written = edit_list(queued.edit, held.elements);
+  // A list read from the element puts the element into the profile.
+  bool breaks =
+      held.from_element && held.last_write == nullptr && breaks_line(queued.edit.request.value);
+  std::optional<ElementList::Written> written;
+  if (!breaks) written = edit_list(queued.edit, held.elements);
   if (!written) {
     results.set(queued.index, 0);
     // A key without a value still has none: the next edit starts from its own element.

@@ -19,11 +19,20 @@
 
 namespace quillbox {
 
+// Where the list that a list edit rebuilds comes from.
+enum class ListOrigin {
+  key_value,   // the key's value
+  element,     // the key is missing or its value empty: the edit's element
+  no_profile,  // there is no profile at all: no list
+};
+
 // The value that a list edit writes, rebuilt from the list as it stands
-// (nullopt: there is no profile at all); nullopt when the edit writes
-// nothing, as its command then leaves the profile alone.
-std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit,
-                                         std::optional<std::string_view> list);
+// (`value`, for a list from the key's value); nullopt when the edit writes
+// nothing, as its command then leaves the profile alone. A list read from
+// the element puts the element into the profile, so an element that
+// breaks its line writes nothing.
+std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit, ListOrigin origin,
+                                         std::string_view value = {});
 
 // A list edit's result: the element count, or 0 when the value written is
 // empty, as the write that stores it then gives 0.
