@@ -8,6 +8,7 @@
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kResponseFileWords = kSlotCount - 1;
 
 void report_unreadable_response_file(std::string_view name) {
-  write_error({"Error; couldn't open the response file: ", name, "\n"});
+  write_error({"Error; couldn't open the response file: ", name, platform::line_end()});
 }
 
 }  // namespace
