@@ -116,7 +116,7 @@ TEST_F(WindowsStreamOutput, EachStreamGetsTheFormItsReaderTakes) {
        {cafe + "\r\n", "abc\r\r\n", "\xFF\n"},
        cafe + "\r\nabc\r\r\n\xFF\n",
        L""},
-      {"a console in UTF-8, a pipe",
+      {"a pipe under a UTF-8 console",
        false,
        CP_UTF8,
        {"caf\xC3", "\xA9 \xFF"},
