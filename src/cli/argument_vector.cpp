@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
 #include "cli/out_of_memory.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr std::size_t kResponseFileWords = kSlotCount - 1;
 
 void report_unreadable_response_file(std::string_view name) {
-  write_error({"Error; couldn't open the response file: ", name, "\n"});
+  write_error({"Error; couldn't open the response file: ", name, platform::line_end()});
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ namespace {
 constexpr std::int16_t kValueBufferSize = 8192;
 
 void report_output_failure(const platform::StreamWriter& output) {
-  write_error({"\n", program_base_name(), " : couldn't write to standard output (",
-               output.failure_reason(), ")...exiting.\n"});
+  const std::string_view end = platform::line_end();
+  write_error({end, program_base_name(), " : couldn't write to standard output (",
+               output.failure_reason(), ")...exiting.", end});
 }
 
 // The first listed key name (or nothing) and whether the listing stored any.
@@ -66,7 +67,7 @@ std::int16_t print_key_value(const char* file, const char* section, const char* 
   const bool found = look_up(file, section, key, text);
   platform::StreamWriter output(platform::kStandardOutput);
   output.write(text);
-  output.write("\n");
+  output.write(platform::line_end());
   if (!output.flush()) {
     report_output_failure(output);
     return exit_status::nothing_done;
@@ -80,7 +81,7 @@ std::int16_t print_section(const char* file, const char* section) {
       visit_key_lines(utf8_path(path_text(file)), section != nullptr ? section : "",
                       [&output](std::string_view line) {
                         output.write(line);
-                        output.write("\n");
+                        output.write(platform::line_end());
                         return !output.failed();
                       });
   engine_result(printed);

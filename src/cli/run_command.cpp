@@ -38,7 +38,7 @@ std::int16_t done_if(std::int16_t result) {
 }
 
 void show_version() {
-  write_error({banner(), "\n"});
+  write_error({banner(), platform::line_end()});
 }
 
 std::int16_t run_operation(CommandCode code, const Operands& op) {
@@ -101,13 +101,15 @@ std::int16_t run_write(CommandCode code, const Operands& op) {
 }
 
 void report_no_standard_input_value() {
+  const std::string_view end = platform::line_end();
   write_error(
-      {"\n", program_base_name(), " : no value could be read from standard input...exiting.\n"});
+      {end, program_base_name(), " : no value could be read from standard input...exiting.", end});
 }
 
 void report_nul_in_standard_input_value() {
-  write_error({"\n", program_base_name(),
-               " : the value read from standard input holds a NUL byte, nothing was changed\n"});
+  const std::string_view end = platform::line_end();
+  write_error({end, program_base_name(),
+               " : the value read from standard input holds a NUL byte, nothing was changed", end});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
 #include "platform/windows/final_path.h"
 #include "platform/windows/wide_text.h"
 
@@ -21,6 +22,9 @@ const SystemCalls kRealCalls = {
     ::MoveFileExW,
     ::DeleteFileW,
     ::SetFilePointerEx,
+    ::GetConsoleMode,
+    ::GetConsoleOutputCP,
+    ::WriteConsoleW,
 };
 
 SystemCalls current_calls = kRealCalls;
@@ -149,6 +153,12 @@ ssize_t read_some(int fd, void* buffer, size_t count) {
 
 bool write_all(int fd, const void* buffer, size_t count) {
   const char* bytes = static_cast<const char*>(buffer);
+  // Standard output and standard error take the text in their reader's form.
+  if (fd == kStandardOutput || fd == kStandardError) {
+    if (write_to_stream(fd, std::string_view(bytes, count))) return true;
+    note_failure();
+    return false;
+  }
   while (count > 0) {
     DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD put = 0;
