@@ -10,10 +10,10 @@
 namespace quillbox::platform {
 namespace {
 
-// The native call's classes by number: the headers have FileLinkInformation
-// (11) but not the one with flags (72), and for this target not
-// FileRenameInfoEx (22) either. A number beyond the enumeration's range is
-// copied into it, not converted.
+// The native call's classes by number: the headers lack most of them. A
+// number beyond the enumeration's range is copied into it, not converted.
+// The native call, unlike SetFileInformationByHandle under Wine, takes a
+// name relative to a folder's handle for the rename too.
 FILE_INFORMATION_CLASS native_class(int number) {
   FILE_INFORMATION_CLASS kind;
   static_assert(sizeof kind == sizeof number);
@@ -21,9 +21,10 @@ FILE_INFORMATION_CLASS native_class(int number) {
   return kind;
 }
 
+constexpr int kFileRenameInformation = 10;
 constexpr int kFileLinkInformation = 11;
+constexpr int kFileRenameInformationEx = 65;
 constexpr int kFileLinkInformationEx = 72;
-constexpr FILE_INFO_BY_HANDLE_CLASS kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 constexpr ULONG kReplaceIfExists = 0x1;  // FILE_LINK_ / FILE_RENAME_FLAG_REPLACE_IF_EXISTS
 constexpr ULONG kPosixSemantics = 0x2;   // FILE_LINK_ / FILE_RENAME_FLAG_POSIX_SEMANTICS
@@ -80,19 +81,11 @@ DWORD rename_by_handle(HANDLE file, HANDLE folder, const std::wstring& name, Exi
   if (existing == Existing::replaced) {
     std::vector<unsigned char> posix =
         naming_information(folder, name, kReplaceIfExists | kPosixSemantics, existing);
-    if (calls().SetFileInformationByHandle(file, kFileRenameInfoEx, posix.data(),
-                                           static_cast<DWORD>(posix.size()))) {
-      return ERROR_SUCCESS;
-    }
-    DWORD error = GetLastError();
+    DWORD error = set_native(file, posix, kFileRenameInformationEx);
     if (!unknown_class(error)) return error;
   }
   std::vector<unsigned char> plain = naming_information(folder, name, 0, existing);
-  if (calls().SetFileInformationByHandle(file, FileRenameInfo, plain.data(),
-                                         static_cast<DWORD>(plain.size()))) {
-    return ERROR_SUCCESS;
-  }
-  return GetLastError();
+  return set_native(file, plain, kFileRenameInformation);
 }
 
 bool mark_for_deletion(HANDLE file, bool deleted) {

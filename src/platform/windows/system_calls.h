@@ -22,10 +22,11 @@ struct SystemCalls {
   BOOL(WINAPI* GetFileInformationByHandle)(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
   BOOL(WINAPI* GetFileInformationByHandleEx)
   (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
-  // Renames by handle, sets the delete disposition and the basic information.
+  // The delete disposition and the basic information (attributes, times).
   BOOL(WINAPI* SetFileInformationByHandle)
   (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
-  // Gives an open file another name (a hard link), which Win32 has no call for.
+  // Names an open file: a hard link, which Win32 has no call for, and a
+  // rename relative to a folder's handle.
   NTSTATUS(NTAPI* NtSetInformationFile)
   (HANDLE file, PIO_STATUS_BLOCK status, PVOID information, ULONG size,
    FILE_INFORMATION_CLASS kind);
