@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -125,29 +126,49 @@ TEST(WindowsHeldFile, AHolderThatSharesDeletionIsWaitedForAndEveryWriteLands) {
   for (const auto& dir : dirs) EXPECT_EQ(dir->entries(), std::vector<std::string>{"p.ini"});
 }
 
-// A holder that does not share deletion for longer than the write's wait
-// (made 1.5 s here): 0, the profile as it was, and nothing else left (no
-// backup or temporary file of the system's).
+// Holders that do not share deletion for longer than the writes' wait
+// (made 1.5 s here), ten at once, each of its own profile: each write gives
+// 0, and leaves the profile as it was and nothing else (no backup or
+// temporary file of the system's).
 TEST(WindowsHeldFile, AHolderWithoutDeleteSharingBeyondTheWaitIsGivenUpOnWithNothingLeft) {
-  TempDir dir;
+  constexpr int kWrites = 10;
   TempDir marks;
-  dir.write("p.ini", kProfile);
-  const Process holder = start({.args = {dir.file("p.ini"), "4000", "rw", marks.file("held")},
-                                .program = QUILLBOX_HOLD_FILE});
-  ASSERT_TRUE(ready(marks, "held"));
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Process> holders;
+  for (int i = 0; i < kWrites; ++i) {
+    dirs.push_back(std::make_unique<TempDir>());
+    dirs.back()->write("p.ini", kProfile);
+    const std::string mark = "held" + std::to_string(i);
+    holders.push_back(start({.args = {dirs.back()->file("p.ini"), "4000", "rw", marks.file(mark)},
+                             .program = QUILLBOX_HOLD_FILE}));
+    ASSERT_TRUE(ready(marks, mark));
+  }
   const int wait_limit = platform::lock_wait_limit();
   platform::lock_wait_limit() = 1500;
-  const Clock::time_point began = Clock::now();
-  const int status = write_profile_string("S", "k", "2", dir.file("p.ini").c_str());
-  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  std::vector<int> statuses(kWrites, -1);
+  std::vector<double> seconds(kWrites, 0);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWrites; ++i) {
+    writers.emplace_back([&, i] {
+      const Clock::time_point began = Clock::now();
+      statuses[i] = write_profile_string("S", "k", "2", dirs[i]->file("p.ini").c_str());
+      seconds[i] = std::chrono::duration<double>(Clock::now() - began).count();
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
   platform::lock_wait_limit() = wait_limit;
-  EXPECT_EQ(status, 0);
-  EXPECT_GE(seconds, 1.2);
-  EXPECT_LT(seconds, 3.5);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
-  EXPECT_EQ(finish(holder, 30).status, 0);
-  EXPECT_EQ(dir.read("p.ini"), kProfile);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
+  for (int i = 0; i < kWrites; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(statuses[i], 0);
+    EXPECT_GE(seconds[i], 1.2);
+    EXPECT_LT(seconds[i], 3.5);
+    EXPECT_EQ(dirs[i]->entries(), std::vector<std::string>{"p.ini"});
+  }
+  for (Process holder : holders) EXPECT_EQ(finish(holder, 30).status, 0);
+  for (const auto& dir : dirs) {
+    EXPECT_EQ(dir->read("p.ini"), kProfile);
+    EXPECT_EQ(dir->entries(), std::vector<std::string>{"p.ini"});
+  }
 }
 
 }  // namespace
