@@ -4,10 +4,10 @@
 // a profile) puts the new contents in a private temporary file beside the
 // profile. Where the file system allows it (O_TMPFILE on Linux) that file
 // has no name until it replaces the profile, and nothing stays behind when
-// the process dies. Elsewhere (file systems without it, such as sshfs or
-// bindfs, and on Windows) it is a hidden file, ".quillbox-" and 16
-// hexadecimal digits, which stays when the process ends in the middle of the
-// write.
+// the process dies; on Windows the system deletes it when the process ends.
+// Elsewhere (file systems without O_TMPFILE, such as sshfs or bindfs) it is
+// a hidden file, ".quillbox-" and 16 hexadecimal digits, which stays when
+// the process ends in the middle of the write.
 //
 // The library installs no signal handler and changes no signal mask. A
 // program that wants those files removed when a signal ends it calls
@@ -20,8 +20,7 @@
 //     raise(signal_number);
 //   }
 //
-// On Windows it calls it from its console control handler
-// (SetConsoleCtrlHandler), which runs on a thread of its own.
+// On Windows there is nothing to remove: the function does nothing there.
 #pragma once
 
 namespace quillbox {

@@ -1,9 +1,11 @@
-// The private file that becomes a profile: made without a name where the
-// file system allows it (O_TMPFILE), so that nothing is left behind when the
-// process dies; otherwise under a random hidden name that is removed on every
-// path, and that the registry (temporary_registry.h) holds from before the
-// file exists, so that remove_recorded_names() can remove it when a signal
-// ends the process.
+// The private file that becomes a profile. POSIX: made without a name where
+// the file system allows it (O_TMPFILE), so that nothing is left behind when
+// the process dies; otherwise under a random hidden name that is removed on
+// every path, and that the registry (temporary_registry.h) holds from before
+// the file exists, so that remove_recorded_names() can remove it when a
+// signal ends the process. Windows: under a random hidden name, shared with
+// nobody, and deleted by the system when it is closed, also when the process
+// dies.
 #pragma once
 
 #include <string>
@@ -44,8 +46,11 @@ class TemporaryFile {
   int fd() const { return fd_.get(); }
 
   // Gives the file the name `name` in its directory, replacing whatever
-  // file has that name. The object then owns nothing more to remove.
-  Placement replace(const std::string& name);
+  // file has that name. The object then owns nothing more to remove. Where
+  // another program that holds the profile open blocks the replacement
+  // (Windows), that is waited for until the monotonic clock reaches
+  // deadline.
+  Placement replace(const std::string& name, long long deadline);
 
   // Gives the file the name `name` only while no file has it: name_taken
   // when one has. Works without hard links too.

@@ -20,8 +20,8 @@ using CleanUp = void (*)() noexcept;
 // SIGFPE, SIGTRAP, SIGSYS) keep their default action. At the end of scope
 // every disposition is as it was.
 //
-// On Windows: Ctrl-C, Ctrl-Break, closing the console, logging off and
-// shutting down run clean_up before the default handler ends the process.
+// On Windows it does nothing: the system deletes a write's temporary file
+// when the process ends, however it ends.
 //
 // One at a time per process; the program makes it around a write.
 class TerminationCleanUp {

@@ -45,10 +45,6 @@ Result<Applied> apply_write(const std::filesystem::path& file, std::string_view 
   return quillbox::apply(file, edits);
 }
 
-bool applied(const std::filesystem::path& file, std::string_view key) {
-  return apply_write(file, key).has_value();
-}
-
 // The bound of the lock wait while alive.
 class LockWaitSet {
  public:
@@ -98,6 +94,10 @@ TEST(ThreadedApply, WritersOfOneProfileLoseNothing) {
 }
 
 #ifndef _WIN32
+
+bool applied(const std::filesystem::path& file, std::string_view key) {
+  return apply_write(file, key).has_value();
+}
 
 // The umask of the process while alive.
 class UmaskSet {

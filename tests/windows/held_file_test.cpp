@@ -1,14 +1,20 @@
 // A profile that another program holds open without sharing it (an
 // editor, a virus scanner) is waited for about 2 s: a holder that lets go
 // in time sees the write through, one that does not sees it refused with
-// nothing changed.
+// nothing changed. A holder that lets others read and write it blocks the
+// replacement alone, and is waited for until the write's deadline (the
+// lock's 10 s); nothing but the profile is ever left in the folder.
 #include <gtest/gtest.h>
+#include <quillbox/profile.h>
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 #include "support/windows_text.h"
@@ -73,6 +79,96 @@ TEST(WindowsHeldFile, AHolderThatKeepsItIsGivenUpOnWithNothingChanged) {
   EXPECT_LT(run.seconds, 4.5);
   EXPECT_EQ(dir.read("p.ini"), kProfile);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
+}
+
+// Waits until quillbox_hold_file has made its READY file.
+bool ready(const TempDir& marks, const std::string& name) {
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(20);
+  while (Clock::now() < give_up) {
+    if (marks.exists(name)) return true;
+    Sleep(5);
+  }
+  return false;
+}
+
+// Ten writes at once, each against a holder of its own profile that shares
+// reading, writing and deletion for 3.5 s: each waits and lands.
+TEST(WindowsHeldFile, AHolderThatSharesDeletionIsWaitedForAndEveryWriteLands) {
+  constexpr int kWrites = 10;
+  TempDir marks;
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Process> holders;
+  for (int i = 0; i < kWrites; ++i) {
+    dirs.push_back(std::make_unique<TempDir>());
+    dirs.back()->write("p.ini", kProfile);
+    const std::string mark = "held" + std::to_string(i);
+    holders.push_back(start({.args = {dirs.back()->file("p.ini"), "3500", "rwd", marks.file(mark)},
+                             .program = QUILLBOX_HOLD_FILE}));
+    ASSERT_TRUE(ready(marks, mark));
+  }
+  const Clock::time_point began = Clock::now();
+  std::vector<Process> writers;
+  for (const auto& dir : dirs) {
+    writers.push_back(start({.args = {"write", "p.ini", "S", "k", "2"}, .directory = dir->path()}));
+  }
+  int landed = 0;
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int status = finish(writers[i], 30).status;
+    EXPECT_EQ(status, 1);
+    landed += status == 1 && dirs[i]->read("p.ini") == "[S]\r\nk=2\r\n";
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  for (Process holder : holders) EXPECT_EQ(finish(holder, 30).status, 0);
+  EXPECT_EQ(landed, kWrites);
+  EXPECT_GE(seconds, 2.0);
+  EXPECT_LT(seconds, 10.0);
+  for (const auto& dir : dirs) EXPECT_EQ(dir->entries(), std::vector<std::string>{"p.ini"});
+}
+
+// Holders that do not share deletion for longer than the writes' wait
+// (made 1.5 s here), ten at once, each of its own profile: each write gives
+// 0, and leaves the profile as it was and nothing else (no backup or
+// temporary file of the system's).
+TEST(WindowsHeldFile, AHolderWithoutDeleteSharingBeyondTheWaitIsGivenUpOnWithNothingLeft) {
+  constexpr int kWrites = 10;
+  TempDir marks;
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Process> holders;
+  for (int i = 0; i < kWrites; ++i) {
+    dirs.push_back(std::make_unique<TempDir>());
+    dirs.back()->write("p.ini", kProfile);
+    const std::string mark = "held" + std::to_string(i);
+    holders.push_back(start({.args = {dirs.back()->file("p.ini"), "4000", "rw", marks.file(mark)},
+                             .program = QUILLBOX_HOLD_FILE}));
+    ASSERT_TRUE(ready(marks, mark));
+  }
+  const int wait_limit = platform::lock_wait_limit();
+  platform::lock_wait_limit() = 1500;
+  std::vector<int> statuses(kWrites, -1);
+  std::vector<double> seconds(kWrites, 0);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWrites; ++i) {
+    writers.emplace_back([&, i] {
+      const Clock::time_point began = Clock::now();
+      statuses[i] = write_profile_string("S", "k", "2", dirs[i]->file("p.ini").c_str());
+      seconds[i] = std::chrono::duration<double>(Clock::now() - began).count();
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  platform::lock_wait_limit() = wait_limit;
+  for (int i = 0; i < kWrites; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(statuses[i], 0);
+    EXPECT_GE(seconds[i], 1.2);
+    EXPECT_LT(seconds[i], 3.5);
+    EXPECT_EQ(dirs[i]->entries(), std::vector<std::string>{"p.ini"});
+  }
+  for (Process holder : holders) EXPECT_EQ(finish(holder, 30).status, 0);
+  for (const auto& dir : dirs) {
+    EXPECT_EQ(dir->read("p.ini"), kProfile);
+    EXPECT_EQ(dir->entries(), std::vector<std::string>{"p.ini"});
+  }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ bool TemporaryFile::copy_into_named() {
   return carry_over_access(unnamed.get(), fd_.get()) && platform::sync(fd_.get());
 }
 
-Placement TemporaryFile::replace(const std::string& name) {
+Placement TemporaryFile::replace(const std::string& name, long long) {
   // A close can be the first to report that the bytes did not reach the
   // disk. A file without a name is closed before it gets one, and a second
   // descriptor keeps it open for the link: its name and the rename then
@@ -199,7 +199,7 @@ Placement TemporaryFile::place_by_placeholder(const std::string& name, long long
   // Another writer that holds the lock owns the name now.
   if (!platform::lock_exclusive_until(placeholder.get(), deadline)) return Placement::failed;
   if (!still_placeholder()) return Placement::name_taken;
-  Placement placement = replace(name);
+  Placement placement = replace(name, deadline);
   // Nothing may stay behind but the new profile: an empty placeholder that
   // was not replaced goes again, while it is still locked.
   if (placement != Placement::placed) platform::calls().unlinkat(directory_, name.c_str(), 0);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
 #include "platform/windows/final_path.h"
+#include "platform/windows/held_file.h"
 #include "platform/windows/wide_text.h"
 
 namespace quillbox::platform {
@@ -17,9 +18,13 @@ const SystemCalls kRealCalls = {
     ::WriteFile,
     ::FlushFileBuffers,
     ::GetFileInformationByHandle,
+    ::GetFileInformationByHandleEx,
+    ::SetFileInformationByHandle,
+    ::NtSetInformationFile,
+    ::GetVolumeInformationByHandleW,
     ::GetFinalPathNameByHandleW,
-    ::ReplaceFileW,
-    ::MoveFileExW,
+    ::GetSecurityInfo,
+    ::SetSecurityInfo,
     ::DeleteFileW,
     ::SetFilePointerEx,
     ::GetConsoleMode,
@@ -38,17 +43,6 @@ int lock_wait_milliseconds = 10000;
 constexpr ULONGLONG kHeldFileWait = 2000;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// A failure that another program holding the file may cause; it may pass.
-// A folder, and a read-only file opened for writing, refuse for good.
-bool may_pass(DWORD error, const std::wstring& path, DWORD access) {
-  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
-  if (error != ERROR_ACCESS_DENIED) return false;
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-  return (access & GENERIC_WRITE) == 0 || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
-}
 
 int open_existing(const char* path, DWORD access) {
   std::wstring name = system_path(path == nullptr ? "" : path);
@@ -88,8 +82,8 @@ HANDLE open_shared(const std::wstring& path, DWORD access, bool missing_may_pass
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     DWORD error = GetLastError();
-    bool passing =
-        may_pass(error, path, access) || (missing_may_pass && error == ERROR_FILE_NOT_FOUND);
+    bool passing = (missing_may_pass && error == ERROR_FILE_NOT_FOUND) ||
+                   refusal_of(error, path, access) == Refusal::held;
     if (!passing || GetTickCount64() >= give_up) {
       note_failure(error);
       return INVALID_HANDLE_VALUE;
@@ -162,8 +156,13 @@ bool write_all(int fd, const void* buffer, size_t count) {
   while (count > 0) {
     DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD put = 0;
-    if (!calls().WriteFile(handle_of(fd), bytes, piece, &put, nullptr) || put == 0) {
+    if (!calls().WriteFile(handle_of(fd), bytes, piece, &put, nullptr)) {
       note_failure();
+      return false;
+    }
+    // Success with nothing written leaves no error of its own to report.
+    if (put == 0) {
+      note_failure(ERROR_WRITE_FAULT);
       return false;
     }
     bytes += put;

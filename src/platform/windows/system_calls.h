@@ -3,6 +3,9 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
+#include <winternl.h>
 
 #include <string>
 
@@ -17,11 +20,26 @@ struct SystemCalls {
   (HANDLE file, LPCVOID buffer, DWORD count, LPDWORD put, LPOVERLAPPED at);
   BOOL(WINAPI* FlushFileBuffers)(HANDLE file);
   BOOL(WINAPI* GetFileInformationByHandle)(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+  BOOL(WINAPI* GetFileInformationByHandleEx)
+  (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
+  // The delete disposition and the basic information (attributes, times).
+  BOOL(WINAPI* SetFileInformationByHandle)
+  (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
+  // Names an open file: a hard link, which Win32 has no call for, and a
+  // rename relative to a folder's handle.
+  NTSTATUS(NTAPI* NtSetInformationFile)
+  (HANDLE file, PIO_STATUS_BLOCK status, PVOID information, ULONG size,
+   FILE_INFORMATION_CLASS kind);
+  BOOL(WINAPI* GetVolumeInformationByHandleW)
+  (HANDLE file, LPWSTR volume_name, DWORD volume_name_size, LPDWORD serial, LPDWORD longest_name,
+   LPDWORD flags, LPWSTR file_system, DWORD file_system_size);
   DWORD(WINAPI* GetFinalPathNameByHandleW)(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
-  BOOL(WINAPI* ReplaceFileW)
-  (LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
-   LPVOID reserved);
-  BOOL(WINAPI* MoveFileExW)(LPCWSTR from, LPCWSTR to, DWORD flags);
+  DWORD(WINAPI* GetSecurityInfo)
+  (HANDLE file, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner, PSID* group,
+   PACL* access_list, PACL* audit_list, PSECURITY_DESCRIPTOR* descriptor);
+  DWORD(WINAPI* SetSecurityInfo)
+  (HANDLE file, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID owner, PSID group,
+   PACL access_list, PACL audit_list);
   BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
   BOOL(WINAPI* SetFilePointerEx)
   (HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method);

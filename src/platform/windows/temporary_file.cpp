@@ -1,7 +1,18 @@
+// The private file of a write on Windows: hidden, shared with nobody, and
+// deleted by the system when its handle closes, also when the process
+// dies. It takes the profile's name through its handle in one step: a
+// second name (a hard link) that replaces the profile, after which the
+// close takes its own name away; on a volume without hard links (FAT,
+// exFAT), a rename.
 #include "platform/temporary_file.h"
+
+#include <algorithm>
+#include <optional>
 
 #include "platform/temporary_name.h"
 #include "platform/windows/final_path.h"
+#include "platform/windows/handle_naming.h"
+#include "platform/windows/held_file.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_text.h"
 
@@ -10,9 +21,83 @@ namespace {
 
 constexpr int kMostNameTries = 100;
 
-// Another program that holds the profile (a virus scanner, an indexer) is
-// waited for this long in all before the replacement gives up.
-constexpr ULONGLONG kHeldFileWait = 2000;
+// Writing, renaming, and giving the file the profile's access and owner.
+constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
+
+// How the system deletes the file that is not placed.
+enum class Removal {
+  on_close,  // opened delete-on-close; placed by a hard link
+  marked,    // marked for deletion; placed by a rename, the mark taken away first
+};
+
+// The volume of the folder open on `folder` decides: a hard link where it
+// has them (Wine names its volumes NTFS without saying so). Absent when the
+// system cannot tell.
+std::optional<Removal> removal_in(HANDLE folder) {
+  DWORD flags = 0;
+  wchar_t file_system[MAX_PATH + 1] = {};
+  if (!platform::calls().GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags,
+                                                       file_system, MAX_PATH + 1)) {
+    platform::note_failure();
+    return std::nullopt;
+  }
+  bool links = (flags & FILE_SUPPORTS_HARD_LINKS) != 0 || lstrcmpiW(file_system, L"NTFS") == 0;
+  return links ? Removal::on_close : Removal::marked;
+}
+
+HANDLE create_private(const std::wstring& path, Removal removal) {
+  DWORD flags =
+      FILE_ATTRIBUTE_HIDDEN | (removal == Removal::on_close ? FILE_FLAG_DELETE_ON_CLOSE : 0);
+  const platform::SystemCalls& call = platform::calls();
+  HANDLE file = call.CreateFileW(path.c_str(), kAccess, 0, nullptr, CREATE_NEW, flags, nullptr);
+  // Where new files in the folder may not be given away, the owner stays
+  // this process's.
+  if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) return file;
+  return call.CreateFileW(path.c_str(), kAccess & ~WRITE_OWNER, 0, nullptr, CREATE_NEW, flags,
+                          nullptr);
+}
+
+enum class NameStep { done, refused, mark_lost };
+
+struct NamingResult {
+  NameStep naming = NameStep::refused;
+  DWORD error = ERROR_SUCCESS;
+};
+
+// One try at giving the file open on `file` the name `name` in the folder
+// open on `folder`.
+NamingResult name_file(HANDLE file, HANDLE folder, const std::wstring& name, Removal removal,
+                       platform::Existing existing) {
+  if (removal == Removal::on_close) {
+    DWORD error = platform::link_by_handle(file, folder, name, existing);
+    return {error == ERROR_SUCCESS ? NameStep::done : NameStep::refused, error};
+  }
+  // A file still marked would be deleted under its new name.
+  if (!platform::mark_for_deletion(file, false)) return {NameStep::refused, GetLastError()};
+  DWORD error = platform::rename_by_handle(file, folder, name, existing);
+  if (error == ERROR_SUCCESS) return {NameStep::done, error};
+  if (!platform::mark_for_deletion(file, true)) return {NameStep::mark_lost, error};
+  return {NameStep::refused, error};
+}
+
+// A new profile is shown as any new file is (the private file was hidden),
+// and marked for backups.
+bool show_as_new_file(HANDLE file) {
+  FILE_BASIC_INFO basic{};
+  if (!platform::calls().GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+    platform::note_failure();
+    return false;
+  }
+  FILE_BASIC_INFO change{};  // times of 0 stay as they are
+  change.FileAttributes =
+      (basic.FileAttributes & ~(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NORMAL)) |
+      FILE_ATTRIBUTE_ARCHIVE;
+  if (platform::calls().SetFileInformationByHandle(file, FileBasicInfo, &change, sizeof change)) {
+    return true;
+  }
+  platform::note_failure();
+  return false;
+}
 
 std::wstring path_in(int directory, const std::string& name) {
   std::wstring folder = platform::file_path(directory);
@@ -20,64 +105,19 @@ std::wstring path_in(int directory, const std::string& name) {
   return platform::joined(folder, name);
 }
 
-bool held_by_another_program(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
-
-enum class Step { done, wait, failed };
-
-// Puts the file at `from` in the place of the profile at `to` with
-// ReplaceFileW, which keeps the profile's attributes and security even
-// where the profile is open elsewhere.
-Step replace_with_replace_file(const std::wstring& from, const std::wstring& to) {
-  const platform::SystemCalls& call = platform::calls();
-  if (call.ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr)) {
-    return Step::done;
-  }
-  DWORD error = GetLastError();
-  // The profile is gone and the new contents still have their own name:
-  // they take the profile's name now.
-  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-    if (call.MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Step::done;
-    error = GetLastError();
-  }
-  platform::note_failure(error);
-  return held_by_another_program(error) ? Step::wait : Step::failed;
-}
-
-// One try at putting the file at `from` in the place of the profile at
-// `to`: a rename that replaces, one step, so that readers see the old
-// contents or the new at every moment (the access was carried over
-// already). Windows refuses it while another program holds the profile
-// open; that is waited for, and only the last try hands the replacement to
-// ReplaceFileW, which manages it then but not in one step.
-Step replace_once(const std::wstring& from, const std::wstring& to, bool last_try) {
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (platform::calls().MoveFileExW(from.c_str(), to.c_str(), flags)) return Step::done;
-  DWORD error = GetLastError();
-  if (!held_by_another_program(error)) {
-    platform::note_failure(error);
-    return Step::failed;
-  }
-  if (last_try) return replace_with_replace_file(from, to);
-  platform::note_failure(error);
-  return Step::wait;
-}
-
 }  // namespace
 
 TemporaryFile::~TemporaryFile() {
+  // The system deletes the file with its last handle.
   fd_.close();
-  forget_name();
 }
 
 void TemporaryFile::forget_name() {
-  if (name_.empty()) return;
+  // A file whose mark for deletion could not be put back: deleted by its
+  // name once it is closed.
   std::wstring path = path_in(directory_, name_);
+  fd_.close();
   if (!path.empty()) platform::calls().DeleteFileW(path.c_str());
-  record_.forget();
   name_.clear();
 }
 
@@ -90,77 +130,87 @@ bool TemporaryFile::create_in(int directory, NewFileAccess access) {
 bool TemporaryFile::create_named() {
   std::wstring folder = platform::file_path(directory_);
   if (folder.empty()) return false;
+  std::optional<Removal> removal = removal_in(platform::handle_of(directory_));
+  if (!removal) return false;
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
     if (!random_temporary_name(name)) return false;
     std::wstring path = platform::joined(folder, name);
-    // Recorded first: Ctrl-C may come the moment the file exists.
-    if (!record_.record(directory_, name.c_str())) return false;
-    HANDLE handle = platform::calls().CreateFileW(
-        path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
-        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = create_private(path, *removal);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
-      record_.forget();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       platform::note_failure(error);
       return false;
     }
-    int fd = platform::descriptor_for(handle, path);
-    if (fd < 0) {
+    if (*removal == Removal::marked && !platform::mark_for_deletion(handle, true)) {
+      platform::note_failure();
+      CloseHandle(handle);
       platform::calls().DeleteFileW(path.c_str());
-      record_.forget();
       return false;
     }
-    fd_ = platform::FileDescriptor(fd);
+    fd_ = platform::FileDescriptor(platform::descriptor_for(handle, path));
     name_ = name;
-    return kept_recorded();
+    return true;
   }
   return false;
 }
 
-Placement TemporaryFile::replace(const std::string& name) {
-  // A close can be the first to report that the bytes did not reach the disk.
-  if (name_.empty() || !fd_.close()) return Placement::failed;
-  std::wstring from = path_in(directory_, name_);
-  std::wstring to = path_in(directory_, name);
-  if (from.empty() || to.empty()) return Placement::failed;
-  const ULONGLONG give_up = GetTickCount64() + kHeldFileWait;
+// Another program that holds the profile open (a virus scanner, an indexer)
+// blocks the replacement on most systems: it is waited for until the
+// deadline, with a bounded back-off, and every try is a whole one.
+Placement TemporaryFile::replace(const std::string& name, long long deadline) {
+  if (name_.empty() || !fd_.is_open()) return Placement::failed;
+  std::optional<Removal> removal = removal_in(platform::handle_of(directory_));
+  std::wstring target = path_in(directory_, name);
+  if (!removal || target.empty()) return Placement::failed;
+  const std::wstring wide_name = platform::wide_from_utf8(name);
   DWORD pause = 1;
   for (;;) {
-    Step step = replace_once(from, to, GetTickCount64() >= give_up);
-    if (step == Step::done) break;
-    if (step == Step::failed || GetTickCount64() >= give_up) return Placement::failed;
-    Sleep(pause);
+    NamingResult result = name_file(platform::handle_of(fd_.get()), platform::handle_of(directory_),
+                                    wide_name, *removal, platform::Existing::replaced);
+    if (result.naming == NameStep::done) break;
+    platform::note_failure(result.error);
+    if (result.naming == NameStep::mark_lost) {
+      forget_name();
+      return Placement::failed;
+    }
+    if (platform::refusal_of(result.error, target, DELETE) != platform::Refusal::held) {
+      return Placement::failed;
+    }
+    long long left = deadline - platform::monotonic_milliseconds();
+    if (left <= 0) return Placement::failed;
+    Sleep(static_cast<DWORD>(std::min<long long>(pause, left)));
     if (pause < 64) pause *= 2;
   }
-  record_.forget();
+  // The profile's name is the file's now; the close takes the private name
+  // away (the bytes were flushed before).
+  fd_.close();
   name_.clear();
   return Placement::placed;
 }
 
-// A clean-up that came while the file was being made may have found no file
-// yet: the file goes again, and so does the write.
-bool TemporaryFile::kept_recorded() {
-  if (record_.created()) return true;
-  forget_name();
-  return false;
-}
-
 Placement TemporaryFile::place_new(const std::string& name, long long) {
-  if (name_.empty() || !fd_.close()) return Placement::failed;
-  std::wstring from = path_in(directory_, name_);
-  std::wstring to = path_in(directory_, name);
-  if (from.empty() || to.empty()) return Placement::failed;
-  // A rename that does not replace: it fails when the name is taken.
-  if (platform::calls().MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    record_.forget();
+  if (name_.empty() || !fd_.is_open()) return Placement::failed;
+  if (access_ == NewFileAccess::as_new_file && !show_as_new_file(platform::handle_of(fd_.get()))) {
+    return Placement::failed;
+  }
+  std::optional<Removal> removal = removal_in(platform::handle_of(directory_));
+  if (!removal) return Placement::failed;
+  // A link or rename that does not replace: it fails when the name is taken.
+  NamingResult result =
+      name_file(platform::handle_of(fd_.get()), platform::handle_of(directory_),
+                platform::wide_from_utf8(name), *removal, platform::Existing::kept);
+  if (result.naming == NameStep::done) {
+    fd_.close();
     name_.clear();
     return Placement::placed;
   }
-  DWORD error = GetLastError();
-  platform::note_failure(error);
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return Placement::name_taken;
+  platform::note_failure(result.error);
+  if (result.naming == NameStep::mark_lost) forget_name();
+  if (result.error == ERROR_ALREADY_EXISTS || result.error == ERROR_FILE_EXISTS) {
+    return Placement::name_taken;
+  }
   return Placement::failed;
 }
 

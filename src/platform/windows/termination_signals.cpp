@@ -1,30 +1,12 @@
 #include "platform/termination_signals.h"
 
-#include <windows.h>
-
-#include <atomic>
-
 namespace quillbox::platform {
-namespace {
 
-std::atomic<CleanUp> clean_up_in_force{nullptr};
+// A write's temporary file is deleted by the system when its last handle
+// closes, also when Ctrl-C, Ctrl-Break or closing the console ends the
+// process: there is nothing to clean up, and no handler is installed.
+TerminationCleanUp::TerminationCleanUp(CleanUp) {}
 
-// Runs on a thread of its own, while the program goes on.
-BOOL WINAPI clean_up_on_console_event(DWORD) {
-  if (CleanUp clean_up = clean_up_in_force.load()) clean_up();
-  return FALSE;  // the default handler then ends the process
-}
-
-}  // namespace
-
-TerminationCleanUp::TerminationCleanUp(CleanUp clean_up) {
-  clean_up_in_force.store(clean_up);
-  SetConsoleCtrlHandler(clean_up_on_console_event, TRUE);
-}
-
-TerminationCleanUp::~TerminationCleanUp() {
-  SetConsoleCtrlHandler(clean_up_on_console_event, FALSE);
-  clean_up_in_force.store(nullptr);
-}
+TerminationCleanUp::~TerminationCleanUp() = default;
 
 }  // namespace quillbox::platform

@@ -49,9 +49,10 @@ Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_
 }
 
 // The locked part: the new contents in a private file beside the profile,
-// given the profile's access, flushed, and renamed over the profile.
+// given the profile's access, flushed, and renamed over the profile (by
+// deadline, where another program holding the profile delays that).
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
-                           const ProfilePass& pass) {
+                           const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
   if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
     return {Outcome::io, 0};
@@ -62,7 +63,7 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) return {Outcome::io, 0};
   if (!still_holds(location, old)) return {Outcome::io, 0};
   platform::release_file_before_replacing(in);
-  if (file.replace(location.name) != Placement::placed) return {Outcome::io, 0};
+  if (file.replace(location.name, deadline) != Placement::placed) return {Outcome::io, 0};
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
   platform::sync(location.directory.get());
@@ -121,7 +122,7 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
     report.outcome = Outcome::refused;
     return Attempt::done;
   }
-  report = replace_locked(*location, in.get(), *old, existing);
+  report = replace_locked(*location, in.get(), *old, existing, deadline);
   return Attempt::done;
 }
 
