@@ -28,7 +28,7 @@ std::optional<Profile> load_source(const char* source) {
 // Replaces target once with what the writes leave (a missing target is
 // created by the first).
 bool write_into(const char* target, const SourceWrites& writes) {
-  return apply_source(target, writes, false).has_value();
+  return apply_source(utf8_path(target), writes, false).has_value();
 }
 
 }  // namespace
