@@ -110,7 +110,7 @@ bool LineReader::fill_decoded() {
         decoder_->decode(std::string_view(raw_.data(), raw_size_), at_end_, block_.data());
     raw_size_ -= decoded.taken;
     std::memmove(raw_.data(), raw_.data() + decoded.taken, raw_size_);
-    if (at_end_) {
+    if (at_end_ && raw_size_ > 0) {
       tail_.assign(raw_.data(), raw_size_);
       raw_size_ = 0;
     }
