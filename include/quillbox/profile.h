@@ -5,6 +5,11 @@
 // counts that saturate at 32,767. 0 means nothing found or nothing done. No
 // function writes a message.
 //
+// Texts given and handed back are UTF-8 (on POSIX, any bytes for a profile
+// without a byte-order mark); a profile is read and written in its own
+// encoding, as <quillbox/reading.hpp> says, and a write of a text its
+// encoding cannot hold gives 0 and leaves it as it was.
+//
 // The engine is single-threaded and not reentrant: `write_mode` and
 // `section_dump_flag` are process-wide and one call must return before the
 // next one starts.

@@ -17,12 +17,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const std::string kFile = "\xC3\xA9-\xE5\x90\x8D.ini";          // é-名.ini
-const std::string kSource = "src-\xC3\xBC.ini";                   // src-ü.ini
-const std::string kNew = "mrg-\xC3\xA9.ini";                      // mrg-é.ini
-const std::string kSection = "Gr\xC3\xB6\xC3\x9F" "e";            // Größe
-const std::string kKey = "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87";      // ключ
-const std::string kValue = "\xE5\x80\xBC\xF0\x9F\x98\x80";        // 值😀
+const std::string kFile = "\xC3\xA9-\xE5\x90\x8D.ini";  // é-名.ini
+const std::string kSource = "src-\xC3\xBC.ini";         // src-ü.ini
+const std::string kNew = "mrg-\xC3\xA9.ini";            // mrg-é.ini
+const std::string kSection =
+    "Gr\xC3\xB6\xC3\x9F"
+    "e";                                                      // Größe
+const std::string kKey = "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87";  // ключ
+const std::string kValue = "\xE5\x80\xBC\xF0\x9F\x98\x80";    // 值😀
 const std::string kProfile = "[" + kSection + "]\n" + kKey + "=alt\nlist=a,b\n";
 
 struct Case {
@@ -37,21 +39,29 @@ TEST(NonAsciiNames, EveryCommandReachesTheFileOfThatName) {
   const std::string changed = "[" + kSection + "]\n" + kKey + "=" + kValue + "\nlist=a,b\n";
   const Case cases[] = {
       {{"write", kFile, kSection, kKey, kValue}, kFile, changed},
-      {{"write", kNew, kSection, kKey, kValue}, kNew, "[" + kSection + "]\n" + kKey + "=" + kValue + "\n"},
-      {{"write_quoted", kFile, kSection, kKey, "x"}, kFile,
+      {{"write", kNew, kSection, kKey, kValue},
+       kNew,
+       "[" + kSection + "]\n" + kKey + "=" + kValue + "\n"},
+      {{"write_quoted", kFile, kSection, kKey, "x"},
+       kFile,
        "[" + kSection + "]\n" + kKey + "=\"x\"\nlist=a,b\n"},
-      {{"write_blind", kFile, kSection, kKey, kValue}, kFile,
+      {{"write_blind", kFile, kSection, kKey, kValue},
+       kFile,
        "[" + kSection + "]\n" + kKey + "=" + kValue + "\n" + kKey + "=alt\nlist=a,b\n"},
-      {{"write_comment", kFile, kSection, kKey}, kFile,
+      {{"write_comment", kFile, kSection, kKey},
+       kFile,
        "[" + kSection + "]\n;" + kKey + "=alt\nlist=a,b\n"},
       {{"delete", kFile, kSection, kKey}, kFile, "[" + kSection + "]\nlist=a,b\n", "", 0},
-      {{"append", kFile, kSection, kKey, kValue}, kFile,
+      {{"append", kFile, kSection, kKey, kValue},
+       kFile,
        "[" + kSection + "]\n" + kKey + "=alt" + kValue + "\nlist=a,b\n"},
       {{"delete_pair", kFile, kSection, kKey, "alt"}, kFile, "[" + kSection + "]\nlist=a,b\n"},
       {{"delete_section", kFile, kSection}, kFile, "", "", 0},
-      {{"add_to_list", kFile, kSection, "list", kValue}, kFile,
+      {{"add_to_list", kFile, kSection, "list", kValue},
+       kFile,
        "[" + kSection + "]\n" + kKey + "=alt\nlist=a,b," + kValue + "\n"},
-      {{"replace_in_list", kFile, kSection, "list", "a", kValue}, kFile,
+      {{"replace_in_list", kFile, kSection, "list", "a", kValue},
+       kFile,
        "[" + kSection + "]\n" + kKey + "=alt\nlist=" + kValue + ",b\n"},
       {{"merge", kFile, kSource}, kFile, changed},
       {{"merge", kNew, kSource}, kNew, "[" + kSection + "]\n" + kKey + "=" + kValue + "\n"},

@@ -20,7 +20,8 @@ const std::string kBom = "\xEF\xBB\xBF";
 // Non-ASCII and astral characters, an unpaired high surrogate in a line
 // that the commands leave alone, and a last line without a line end.
 const std::string kProfile =
-    "; Gr\xC3\xB6\xC3\x9F" "e \xF0\x9F\x98\x80\n"
+    "; Gr\xC3\xB6\xC3\x9F"
+    "e \xF0\x9F\x98\x80\n"
     "[S]\n"
     "k=v\n"
     "[T]\n"
@@ -69,9 +70,9 @@ const Case kCases[] = {
     {{"add_to_list", "p.ini", "T", "list", "\xC3\xA9"}},
     {{"remove_from_list", "p.ini", "T", "list", "1"}},
     {{"replace_in_list", "p.ini", "T", "list", "2", "\xF0\x9F\x98\x80"}},
-    {{"merge", "p.ini", "s8.ini"}},            // a UTF-8 source into it
-    {{"merge", "p.ini", "s16.ini"}},           // a source in the same form
-    {{"merge", "t.ini", "p.ini"}, "t.ini"},    // it as the source
+    {{"merge", "p.ini", "s8.ini"}},          // a UTF-8 source into it
+    {{"merge", "p.ini", "s16.ini"}},         // a source in the same form
+    {{"merge", "t.ini", "p.ini"}, "t.ini"},  // it as the source
     {{"read", "p.ini", "T", "\xC3\xA4"}},
     {{"read", "p.ini", "T", "z"}},
     {{"read", "p.ini", "T", "last"}},

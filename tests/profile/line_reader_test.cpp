@@ -19,8 +19,7 @@ struct Lines {
 };
 
 // Stores text in a temporary file and collects what the reader delivers.
-Lines read_all(const std::string& text,
-               std::size_t block_size = LineReader::kDefaultBlockSize) {
+Lines read_all(const std::string& text, std::size_t block_size = LineReader::kDefaultBlockSize) {
   test::TextFile file(text);
   LineReader reader(file.fd(), block_size);
   Lines result;
@@ -92,12 +91,15 @@ TEST(LineReader, DecodesUtf16AfterItsMark) {
       {"\xC3\xA4=\xE4\xB8\xAD\n\xF0\x9F\x98\x80", {"\xC3\xA4=\xE4\xB8\xAD", "\xF0\x9F\x98\x80"}},
       {"a\xED\xA0\x80\nb\xED\xB0\x80", {"a\xED\xA0\x80", "b\xED\xB0\x80"}},  // unpaired
       {"\xED\xA0\x80", {"\xED\xA0\x80"}},  // a high surrogate ends the text
-      {"a\nb\x1a" "c\n", {"a", "b"}},          // U+001A ends the text
+      {"a\nb\x1a"
+       "c\n",
+       {"a", "b"}},                                          // U+001A ends the text
       {"\xE1\xA8\x80\xD0\x9A\n", {"\xE1\xA8\x80\xD0\x9A"}},  // units holding byte 1A
   };
   for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
     for (const Case& c : cases) {
-      for (std::size_t block_size : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlockSize}) {
+      for (std::size_t block_size :
+           {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlockSize}) {
         Lines got = read_all(test::utf16_stored(c.text, order), block_size);
         EXPECT_EQ(got.lines, c.lines) << "text: " << c.text << ", blocks of " << block_size;
         EXPECT_FALSE(got.bom);  // the mark of UTF-8 only

@@ -16,8 +16,8 @@ namespace quillbox {
 namespace {
 
 using test::TempDir;
-using test::Utf16Order;
 using test::utf16_stored;
+using test::Utf16Order;
 
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kProfile =

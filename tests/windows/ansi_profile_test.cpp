@@ -20,12 +20,19 @@ namespace {
 // "[Maße]", "Größe=1", "Name=Grün", and a comment with bytes that 1252
 // lacks (81, 8D) or holds beyond Latin-1 (80: the euro sign).
 const std::string kProfile =
-    "[Ma\xDF" "e]\r\n"
-    "Gr\xF6\xDF" "e=1\r\n"
-    "Name=Gr\xFC" "n\r\n"
+    "[Ma\xDF"
+    "e]\r\n"
+    "Gr\xF6\xDF"
+    "e=1\r\n"
+    "Name=Gr\xFC"
+    "n\r\n"
     "; \x80 \x81 \x8D\r\n";
-const std::string kSection = "Ma\xC3\x9F" "e";          // Maße in UTF-8
-const std::string kKey = "Gr\xC3\xB6\xC3\x9F" "e";      // Größe
+const std::string kSection =
+    "Ma\xC3\x9F"
+    "e";  // Maße in UTF-8
+const std::string kKey =
+    "Gr\xC3\xB6\xC3\x9F"
+    "e";  // Größe
 
 class AnsiProfile : public ::testing::Test {
  protected:
@@ -57,7 +64,8 @@ TEST_F(AnsiProfile, ValuesAreWrittenInTheCodePage) {
     std::string expected;
   } cases[] = {
       {{"write", "p.ini", kSection, kKey, "2"}, with("=1", "=2")},
-      {{"write", "p.ini", kSection, "Name", "Bl\xC3\xA4 \xE2\x82\xAC"}, with("Gr\xFCn", "Bl\xE4 \x80")},
+      {{"write", "p.ini", kSection, "Name", "Bl\xC3\xA4 \xE2\x82\xAC"},
+       with("Gr\xFCn", "Bl\xE4 \x80")},
       {{"write", "p.ini", "\xC3\x9C", "k", "v"}, kProfile + "\r\n[\xDC]\r\nk=v\r\n"},
       {{"append", "p.ini", kSection, kKey, "\xC3\xB6"}, with("=1", "=1\xF6")},
       {{"clean_up", "p.ini"}, with("; \x80 \x81 \x8D\r\n", "")},
@@ -109,8 +117,8 @@ TEST_F(AnsiProfile, OnlyAFileThatIsNotUtf8IsAnsi) {
   EXPECT_EQ(dir.read("late.ini"), expected);
   EXPECT_EQ(run({"read", "late.ini", "S", "x"}).out, "\xC3\xA4\r\n");
   EXPECT_EQ(run({"merge", "utf8.ini", "p.ini"}).status, 1);
-  EXPECT_EQ(dir.read("utf8.ini"),
-            "[S]\r\nk=\xC3\xB6\r\n\r\n[" + kSection + "]\r\n" + kKey + "=1\r\nName=Gr\xC3\xBCn\r\n");
+  EXPECT_EQ(dir.read("utf8.ini"), "[S]\r\nk=\xC3\xB6\r\n\r\n[" + kSection + "]\r\n" + kKey +
+                                      "=1\r\nName=Gr\xC3\xBCn\r\n");
 }
 
 }  // namespace
