@@ -81,7 +81,8 @@ TEST(NonAsciiNames, EveryCommandReachesTheFileOfThatName) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(dir.entries(), names);
     if (dir.exists(c.file)) {
-      EXPECT_EQ(dir.read(c.file), native_new_lines(c.expected));
+      // An existing profile keeps its line ends; a new one gets the system's.
+      EXPECT_EQ(dir.read(c.file), c.file == kNew ? native_new_lines(c.expected) : c.expected);
     }
   }
 }
