@@ -102,6 +102,17 @@ TEST_F(AnsiProfile, TextTheCodePageCannotHoldIsRefused) {
   EXPECT_EQ(dir.read("p.ini"), kProfile);
 }
 
+// A response file in the code page gives its words in UTF-8.
+TEST_F(AnsiProfile, ResponseFileInTheCodePage) {
+  dir.write("cmd",
+            "read\r\np.ini\r\nMa\xDF"
+            "e\r\nGr\xF6\xDF"
+            "e\r\n");
+  const Outcome got = run({"@cmd"});
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.out, "1\r\n");
+}
+
 // A file that is UTF-8 throughout stays UTF-8; one that is not is ANSI
 // however late the first byte that tells; a merge carries values between
 // the two as text.
