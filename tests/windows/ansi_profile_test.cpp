@@ -102,15 +102,17 @@ TEST_F(AnsiProfile, TextTheCodePageCannotHoldIsRefused) {
   EXPECT_EQ(dir.read("p.ini"), kProfile);
 }
 
-// A response file in the code page gives its words in UTF-8.
+// A response file in the code page gives its words in UTF-8, which match
+// in a UTF-8 profile.
 TEST_F(AnsiProfile, ResponseFileInTheCodePage) {
+  dir.write("utf8.ini", "[" + kSection + "]\r\n" + kKey + "=8\r\n");
   dir.write("cmd",
-            "read\r\np.ini\r\nMa\xDF"
+            "read\r\nutf8.ini\r\nMa\xDF"
             "e\r\nGr\xF6\xDF"
             "e\r\n");
   const Outcome got = run({"@cmd"});
   EXPECT_EQ(got.status, 1);
-  EXPECT_EQ(got.out, "1\r\n");
+  EXPECT_EQ(got.out, "8\r\n");
 }
 
 // A file that is UTF-8 throughout stays UTF-8; one that is not is ANSI
