@@ -10,9 +10,10 @@ namespace {
 
 // The UTF-8 of one or two UTF-16 units at out.
 std::size_t put_units(const char16_t* units, std::size_t count, char* out) {
-  if (count == 2 && is_high_surrogate(units[0]) && is_low_surrogate(units[1])) {
-    char32_t code_point = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
-    return put_utf8(code_point, out);
+  char32_t first = units[0];
+  char32_t second = count == 2 ? units[1] : 0;
+  if (count == 2 && is_high_surrogate(first) && is_low_surrogate(second)) {
+    return put_utf8(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00), out);
   }
   std::size_t given = 0;
   for (std::size_t i = 0; i < count; ++i) given += put_utf8(units[i], out + given);
