@@ -21,6 +21,7 @@ bool dropped(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string old_text(reinterpret_cast<const char*>(data), size);
+  if (quillbox::fuzz::starts_with_utf16_mark(old_text)) return 0;
   const std::string& directory = quillbox::fuzz::scratch_directory();
   const std::string path = directory + "/profile.ini";
   quillbox::fuzz::put_file(path, old_text);

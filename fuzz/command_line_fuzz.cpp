@@ -16,13 +16,20 @@ void check_response_file(const std::string& text) {
   quillbox::fuzz::MemoryFile file(text);
   cli::ArgumentVector vector;
   std::int16_t status = cli::read_response_file(file.path(), vector);
+  std::vector<std::string> lines = quillbox::fuzz::split_lines(text);
+  std::string detail = "response file " + quoted(text);
+  // A first line with a NUL byte is UTF-16 without its mark: no word.
+  if (!lines.empty() && lines.front().find('\0') != std::string::npos) {
+    check(status == 5 && vector.collected == 0 && vector.count == 0,
+          "UTF-16 without its mark is refused", detail);
+    return;
+  }
   std::vector<std::string> words;
-  for (const std::string& line : quillbox::fuzz::split_lines(text)) {
+  for (const std::string& line : lines) {
     if (words.size() == 6) break;
     if (!line.empty() && line.front() == ';') continue;
     words.push_back(line);
   }
-  std::string detail = "response file " + quoted(text);
   check(status == 0 && vector.collected == 1, "a readable response file is collected", detail);
   check(vector.count == static_cast<std::int16_t>(words.size() + 1), "words taken", detail);
   check(!vector.words[0].has_value(), "slot 0 stays empty", detail);

@@ -150,16 +150,66 @@ std::vector<std::string> entries(const std::string& directory) {
 
 namespace {
 
-std::string_view text_body(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return text.substr(0, text.find('\x1A'));
+void append_utf8(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | code_point >> 6);
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | code_point >> 12);
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code_point >> 18);
+    out += static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// The units after a UTF-16 mark in generalised UTF-8 (a surrogate that is
+// not half of a pair as its 3-byte form), an odd last byte left out.
+std::string decoded_utf16(std::string_view text) {
+  const bool little = text[0] == '\xFF';
+  auto unit = [&](std::size_t at) -> char32_t {
+    char32_t first = static_cast<unsigned char>(text[at]);
+    char32_t second = static_cast<unsigned char>(text[at + 1]);
+    return little ? first | second << 8 : first << 8 | second;
+  };
+  std::string out;
+  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+    char32_t code_point = unit(at);
+    if (code_point >= 0xD800 && code_point <= 0xDBFF && at + 3 < text.size()) {
+      char32_t next = unit(at + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        code_point = 0x10000 + ((code_point - 0xD800) << 10) + (next - 0xDC00);
+        at += 2;
+      }
+    }
+    append_utf8(code_point, out);
+  }
+  return out;
+}
+
+// The text as the reader has it: decoded after a UTF-16 mark, or without a
+// UTF-8 mark; ended at the first Ctrl-Z.
+std::string text_body(std::string_view text) {
+  std::string body = starts_with_utf16_mark(text) ? decoded_utf16(text) : std::string(text);
+  if (!starts_with_utf16_mark(text) && body.starts_with("\xEF\xBB\xBF")) body.erase(0, 3);
+  return body.substr(0, body.find('\x1A'));
 }
 
 }  // namespace
 
-std::vector<std::string> split_lines(std::string_view text) {
+bool starts_with_utf16_mark(std::string_view text) {
+  return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
+std::vector<std::string> split_lines(std::string_view whole) {
   std::vector<std::string> lines;
-  text = text_body(text);
+  const std::string body = text_body(whole);
+  std::string_view text = body;
   while (!text.empty()) {
     std::size_t feed = text.find('\n');
     std::string_view line = text.substr(0, feed);
@@ -170,14 +220,17 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-bool first_line_ends_with_crlf(std::string_view text) {
-  text = text_body(text);
+bool first_line_ends_with_crlf(std::string_view whole) {
+  const std::string body = text_body(whole);
+  std::string_view text = body;
   std::size_t feed = text.find('\n');
   return feed != std::string_view::npos && feed > 0 && text[feed - 1] == '\r';
 }
 
 bool has_inner_byte_order_mark(std::string_view text) {
-  return text.find("\n\xEF\xBB\xBF") != std::string_view::npos;
+  return text.find("\n\xEF\xBB\xBF") != std::string_view::npos ||
+         text.find("\n\xFF\xFE") != std::string_view::npos ||
+         text.find("\n\xFE\xFF") != std::string_view::npos;
 }
 
 std::vector<std::string> rewritable_lines(std::string_view text) {

@@ -84,9 +84,15 @@ std::vector<std::string> entries(const std::string& directory);
 // mark at the start dropped, the text ended at the first Ctrl-Z, lines ended
 // by LF with a CR before it dropped, a last line without LF kept (a CR at its
 // very end dropped).
+// A text after a UTF-16 mark is first decoded to generalised UTF-8.
 std::vector<std::string> split_lines(std::string_view text);
 
-// Did the first line of the text (after a byte-order mark) end with CR LF?
+// Does the text begin with the mark of UTF-16LE or UTF-16BE? The write
+// targets, whose checks are on the bytes, leave such texts out.
+bool starts_with_utf16_mark(std::string_view text);
+
+// Did the first line of the text (after a byte-order mark, decoded) end
+// with CR LF?
 bool first_line_ends_with_crlf(std::string_view text);
 
 // The lines of a text as a writer with LF line ends can give them back: a

@@ -4,6 +4,11 @@
 // the profile as the edits before it left it, and gives that command's
 // result. The whole batch is one pass over the profile: either every edit is
 // carried out, or the profile stays as it was.
+//
+// Texts are given in UTF-8 and written in the profile's own encoding (see
+// <quillbox/reading.hpp>): as they are into UTF-8, encoded into UTF-16, and
+// on Windows into the ANSI code page of a profile in it. Every line that no
+// edit changes keeps its bytes, and the byte-order mark and line end stay.
 #pragma once
 
 #include <cstddef>
@@ -99,8 +104,11 @@ struct Applied {
 // Errors, each leaving the profile as it was:
 //   refused    an edit's text can never be written (a line feed or Ctrl-Z in
 //              a text that goes into the profile, a key beginning with "[",
-//              an empty section name or key); the profile is not a regular
-//              file, or this process may not write it
+//              an empty section name or key); a text that goes into the
+//              profile has no form in its encoding (bytes that are not UTF-8
+//              for a UTF-16 or ANSI profile, a character the code page
+//              lacks: no look-alike or "?" stands in); the profile is not a
+//              regular file, or this process may not write it
 //   missing    the profile must be created but its directory does not exist
 //   unreadable the profile cannot be opened or read to its end
 //   locked     another writer held the profile's lock, or another process

@@ -7,6 +7,11 @@
 // result is 0 (read_profile_int: the default), errno is ENOMEM, every file
 // is as it was and no temporary file is left.
 //
+// Texts given and handed back are UTF-8 (on POSIX, any bytes for a profile
+// without a byte-order mark); a profile is read and written in its own
+// encoding, as <quillbox/reading.hpp> says, and a write of a text its
+// encoding cannot hold gives 0 and leaves it as it was.
+//
 // The engine is single-threaded and not reentrant: `write_mode` and
 // `section_dump_flag` are process-wide and one call must return before the
 // next one starts.

@@ -3,9 +3,19 @@
 //
 // Lines follow one set of rules everywhere: a line ends at LF (a CR before
 // the LF, or a CR that is the text's last byte, belongs to the line end), a
-// UTF-8 byte-order mark at the start is not part of the text, Ctrl-Z ends
-// the text, and a last line without LF is a line. Names match with A-Z
-// folded to a-z. The first section of a name is the one that counts.
+// byte-order mark at the start is not part of the text, Ctrl-Z ends the
+// text, and a last line without LF is a line. Names match with A-Z folded to
+// a-z. The first section of a name is the one that counts.
+//
+// Encodings: names given and every view and string handed out are UTF-8,
+// whatever the file's encoding. A file in UTF-8 (with or without its mark)
+// is taken as its bytes. A file in UTF-16LE or UTF-16BE after its mark
+// (FF FE, FE FF) is decoded: an unpaired surrogate comes out as its 3-byte
+// form (ED A0 80 to ED BF BF), an odd last byte is no part of any line. On
+// Windows, a file without a mark that is not UTF-8 to its end is in the
+// ANSI code page (GetACP) and is decoded from it; a byte that makes no
+// character there comes out as the unpaired surrogate U+DC00 + byte. On
+// other systems a file without a mark is its bytes.
 //
 // A file that does not exist gives Error::missing; one that exists but cannot
 // be opened or read (a directory, say) gives Error::unreadable.

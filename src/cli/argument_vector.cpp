@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
 #include "cli/out_of_memory.h"
+#include "cli/program_name.h"
 #include "platform/standard_streams.h"
 
 namespace quillbox::cli {
@@ -18,6 +19,20 @@ constexpr std::size_t kResponseFileWords = kSlotCount - 1;
 
 void report_unreadable_response_file(std::string_view name) {
   write_error({"Error; couldn't open the response file: ", name, platform::line_end()});
+}
+
+void report_utf16_without_mark(std::string_view name) {
+  const std::string_view end = platform::line_end();
+  write_error({end, program_base_name(), " : the response file ", name,
+               " holds UTF-16 without a byte-order mark; save it as UTF-8, or as UTF-16 "
+               "with its mark...exiting.",
+               end});
+}
+
+// A word never holds NUL; a first line that does is UTF-16 (each character
+// of ASCII one byte and a NUL) stored without the mark that tells so.
+bool shows_utf16(std::string_view first_line) {
+  return first_line.find('\0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -63,7 +78,14 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   if (vector.collected != 0) return 0;
   // Read up to the last word the command can use, and not beyond.
   std::size_t taken = 0;
+  bool first_line = true;
+  bool utf16_without_mark = false;
   Result<std::size_t> read = quillbox::visit_lines(utf8_path(name), [&](std::string_view line) {
+    if (first_line && shows_utf16(line)) {
+      utf16_without_mark = true;
+      return false;
+    }
+    first_line = false;
     if (!line.empty() && line.front() == ';') return true;
     vector.words[1 + taken] = std::string(line);
     ++taken;
@@ -74,6 +96,10 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
     // A command taken from part of a file is not the command that was meant.
     for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();
     report_unreadable_response_file(name);
+    return exit_status::no_response_file;
+  }
+  if (utf16_without_mark) {
+    report_utf16_without_mark(name);
     return exit_status::no_response_file;
   }
   vector.count = static_cast<std::int16_t>(taken + 1);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ansi_code_page.h"
 #include "platform/platform.h"
+#include "text/utf8_text.h"
 
 namespace quillbox {
 namespace {
@@ -49,6 +51,7 @@ LineReader::LineReader(int fd, std::size_t block_size)
 
 bool LineReader::fill() {
   begin_ = end_ = 0;
+  if (decoder_) return fill_decoded();
   if (at_end_) return false;
   if (block_.empty()) block_.resize(block_size_ + kPageSize + kByteOrderMark.size());
   // Reads land on a page boundary: some CPUs copy from the page cache several
@@ -69,29 +72,134 @@ bool LineReader::fill() {
   }
   begin_ = base;
   end_ = base + size;
-  if (const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
-    at_end_ = true;
-  }
-  if (!started_) {
+  bool first = !started_;
+  if (first) {
     start_text();
-    // A first read that held the mark alone: the text begins with the next.
-    if (begin_ == end_) return fill();
+    if (decoder_) return fill_decoded();
   }
+  end_text_at_ctrl_z();
+  // A first read that held the mark alone: the text begins with the next.
+  if (first && begin_ == end_) return fill();
   return begin_ < end_;
+}
+
+void LineReader::end_text_at_ctrl_z() {
+  const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_);
+  if (stop == nullptr) return;
+  end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
+  at_end_ = true;
+  // What follows the Ctrl-Z is not text, whatever its encoding.
+  raw_size_ = 0;
+  tail_.clear();
+}
+
+// Reads raw bytes and decodes them into block_ until some text comes of
+// them or the file ends.
+bool LineReader::fill_decoded() {
+  for (;;) {
+    if (!at_end_ && raw_size_ < raw_.size()) {
+      ssize_t got = platform::read_some(fd_, raw_.data() + raw_size_, raw_.size() - raw_size_);
+      if (got <= 0) {
+        failed_ = got < 0;
+        at_end_ = true;
+      } else {
+        raw_size_ += static_cast<std::size_t>(got);
+      }
+    }
+    Converted decoded =
+        decoder_->decode(std::string_view(raw_.data(), raw_size_), at_end_, block_.data());
+    raw_size_ -= decoded.taken;
+    std::memmove(raw_.data(), raw_.data() + decoded.taken, raw_size_);
+    if (at_end_ && raw_size_ > 0) {
+      tail_.assign(raw_.data(), raw_size_);
+      raw_size_ = 0;
+    }
+    begin_ = 0;
+    end_ = decoded.given;
+    end_text_at_ctrl_z();
+    if (begin_ < end_) return true;
+    if (at_end_) return false;
+  }
 }
 
 void LineReader::start_text() {
   started_ = true;
   std::string_view start(block_.data() + begin_, end_ - begin_);
   if (start.starts_with(kByteOrderMark)) {
-    byte_order_mark_ = true;
+    form_.byte_order_mark = true;
     begin_ += kByteOrderMark.size();
     return;
   }
-  for (std::string_view mark : kUtf16Marks) {
-    if (start.starts_with(mark)) utf16_mark_ = true;
+  if (start.starts_with(kUtf16Marks[0])) {
+    start_decoding(TextEncoding::utf16le, kUtf16Marks[0].size(), 0);
+    return;
   }
+  if (start.starts_with(kUtf16Marks[1])) {
+    start_decoding(TextEncoding::utf16be, kUtf16Marks[1].size(), 0);
+    return;
+  }
+  unsigned code_page = platform::ansi_code_page();
+  if (code_page != 0 && !text_is_utf8()) start_decoding(TextEncoding::ansi, 0, code_page);
+}
+
+// Decodes from here on: the bytes of block_ after the mark are the first
+// raw bytes, and block_ holds the decoded text.
+void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, unsigned code_page) {
+  form_.encoding = encoding;
+  form_.byte_order_mark = mark_size > 0;
+  form_.code_page = code_page;
+  decoder_.emplace(encoding, code_page);
+  // The first read may hold a few bytes more than a block (a cut mark).
+  raw_.resize(block_size_ + kByteOrderMark.size());
+  std::string_view first(block_.data() + begin_ + mark_size, end_ - begin_ - mark_size);
+  first.copy(raw_.data(), first.size());
+  raw_size_ = first.size();
+  block_.resize(raw_.size() * TextDecoder::kGrowth);
+  begin_ = end_ = 0;
+}
+
+// Reads the whole text to tell whether it is UTF-8, then goes back to
+// where the first block ended.
+bool LineReader::text_is_utf8() {
+  Utf8Check check;
+  std::string_view first(block_.data() + begin_, end_ - begin_);
+  std::size_t stop = first.find(kEndOfText);
+  if (!check.feed(first.substr(0, stop)) || stop != std::string_view::npos || at_end_) {
+    return check.passed();
+  }
+  std::vector<char, UninitializedAllocator<char>> scratch(block_size_);
+  for (;;) {
+    ssize_t got = platform::read_some(fd_, scratch.data(), scratch.size());
+    if (got < 0) {
+      failed_ = at_end_ = true;
+      end_ = begin_;
+      return true;
+    }
+    if (got == 0) break;
+    std::string_view block(scratch.data(), static_cast<std::size_t>(got));
+    stop = block.find(kEndOfText);
+    if (!check.feed(block.substr(0, stop)) || stop != std::string_view::npos) break;
+  }
+  bool utf8 = check.passed();
+  if (!read_again(first.size())) {
+    failed_ = at_end_ = true;
+    end_ = begin_;
+  }
+  return utf8;
+}
+
+// Goes back to the start of the text and reads its first count bytes
+// again, which block_ still holds.
+bool LineReader::read_again(std::size_t count) {
+  if (!platform::rewind(fd_)) return false;
+  std::vector<char, UninitializedAllocator<char>> scratch(count);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t got = platform::read_some(fd_, scratch.data() + done, count - done);
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 bool LineReader::take_line(std::string_view& line) {
@@ -169,19 +277,24 @@ bool LineReader::rewind() {
   begin_ = end_ = 0;
   long_line_.clear();
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
-  byte_order_mark_ = utf16_mark_ = false;
+  decoder_.reset();
+  raw_size_ = 0;
+  tail_.clear();
+  form_ = TextForm{};
   first_line_seen_ = first_line_crlf_ = first_line_ended_ = pending_ = false;
   return true;
 }
 
 bool LineReader::had_byte_order_mark() {
   look_ahead();
-  return byte_order_mark_;
+  return form_.byte_order_mark && form_.encoding == TextEncoding::utf8;
 }
 
-bool LineReader::had_utf16_byte_order_mark() {
-  look_ahead();
-  return utf16_mark_;
+TextForm LineReader::form() {
+  bool crlf = line_end_is_crlf();
+  TextForm form = form_;
+  form.crlf = crlf;
+  return form;
 }
 
 bool LineReader::first_line_ends_with_crlf() {

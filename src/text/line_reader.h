@@ -3,16 +3,26 @@
 // A line ends at a line feed; a CR directly before the LF, or a CR that is
 // the very last byte of the text, belongs to the line end; any other CR stays
 // in the line. Ctrl-Z (26) ends the text. A last line without a line feed is
-// a line; a text that ends with a line feed has no empty line after it. A
-// UTF-8 byte-order mark at the very start is not part of the first line.
+// a line; a text that ends with a line feed has no empty line after it.
 // NUL is an ordinary byte. Lines are delivered whole, whatever their length.
+//
+// The text's form (text_form.h) is found at its start: a byte-order mark
+// of UTF-8, UTF-16LE (FF FE) or UTF-16BE (FE FF) is not part of the first
+// line; the lines of a UTF-16 text are delivered in generalised UTF-8
+// (utf8_text.h), so that every unit of it, paired or not, is kept. Where
+// the system has an ANSI code page (Windows), a text without a mark that
+// is not UTF-8 up to its end is in that code page, and its lines are
+// delivered in UTF-8 too (ansi_text.h). Any other text is its bytes.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/text_decoder.h"
+#include "text/text_form.h"
 #include "text/uninitialized_allocator.h"
 
 namespace quillbox {
@@ -42,9 +52,14 @@ class LineReader {
   // The text began with a UTF-8 byte-order mark.
   bool had_byte_order_mark();
 
-  // The text begins with a UTF-16 byte-order mark (FF FE or FE FF), which
-  // stays part of its first line: the lines are not UTF-8 text.
-  bool had_utf16_byte_order_mark();
+  // How the text is stored: its encoding and mark, and the line end that
+  // lines added to it take (line_end_is_crlf()).
+  TextForm form();
+
+  // Bytes at the end of the text that make no character of its encoding
+  // (the odd last byte of a UTF-16 text): a rewrite puts them back at its
+  // end. Known once the text has been read to its end.
+  std::string_view undecodable_tail() const { return tail_; }
 
   // The first line ended with CR LF.
   bool first_line_ends_with_crlf();
@@ -54,7 +69,7 @@ class LineReader {
   // without an end). True for CR LF.
   bool line_end_is_crlf();
 
-  // The raw bytes already read but not yet delivered, up to and including
+  // The lines' bytes already read but not yet delivered, up to and including
   // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
   // (or while look_ahead() holds a line). Valid until the next call.
   std::string_view buffered_lines() const;
@@ -72,8 +87,13 @@ class LineReader {
 
  private:
   bool fill();
+  bool fill_decoded();
   bool take_line(std::string_view& line);
   void start_text();
+  bool text_is_utf8();
+  bool read_again(std::size_t count);
+  void start_decoding(TextEncoding encoding, std::size_t mark_size, unsigned code_page);
+  void end_text_at_ctrl_z();
 
   int fd_;
   std::size_t block_size_;
@@ -82,12 +102,17 @@ class LineReader {
   std::size_t begin_ = 0;  // first unread byte in block_
   std::size_t end_ = 0;    // one past the last valid byte in block_
   std::string long_line_;  // a line that spans blocks, assembled here
+  // A text stored in another encoding: its bytes as read, of which the
+  // first raw_size_ are still to be decoded into block_.
+  std::optional<TextDecoder> decoder_;
+  std::vector<char, UninitializedAllocator<char>> raw_;
+  std::size_t raw_size_ = 0;
+  std::string tail_;
+  TextForm form_;
   bool started_ = false;
   bool at_end_ = false;  // no more bytes will come from fd_
   bool failed_ = false;
   bool last_had_line_feed_ = false;
-  bool byte_order_mark_ = false;
-  bool utf16_mark_ = false;
   bool first_line_seen_ = false;
   bool first_line_crlf_ = false;
   bool first_line_ended_ = false;

@@ -9,13 +9,43 @@ namespace {
 
 constexpr std::size_t kBufferSize = 128 * 1024;
 
+std::string_view byte_order_mark(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::utf8:
+      return "\xEF\xBB\xBF";
+    case TextEncoding::utf16le:
+      return "\xFF\xFE";
+    case TextEncoding::utf16be:
+      return "\xFE\xFF";
+    case TextEncoding::ansi:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 LineWriter::LineWriter(int fd) : fd_(fd), crlf_(platform::lines_end_with_crlf()) {}
 
 LineWriter::~LineWriter() = default;
 
+void LineWriter::begin_text(const TextForm& form) {
+  crlf_ = form.crlf;
+  if (form.encoding != TextEncoding::utf8) encoder_.emplace(form.encoding, form.code_page);
+  if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
+}
+
 void LineWriter::write(std::string_view bytes) {
+  if (!encoder_) {
+    write_stored(bytes);
+    return;
+  }
+  encoded_.clear();
+  encoder_->encode(bytes, encoded_);
+  write_stored(encoded_);
+}
+
+void LineWriter::write_stored(std::string_view bytes) {
   size_ += bytes.size();
   if (fd_ < 0 || failed_ || bytes.empty()) return;
   if (buffer_.empty()) buffer_.resize(kBufferSize);

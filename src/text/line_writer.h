@@ -1,11 +1,16 @@
 // Writes lines to a file descriptor through one large buffer, each line
-// followed by the chosen line end (LF, or CR LF).
+// followed by the chosen line end (LF, or CR LF), in the encoding chosen
+// (the bytes as they are, unless a text form says otherwise).
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/text_encoder.h"
+#include "text/text_form.h"
 #include "text/uninitialized_allocator.h"
 
 namespace quillbox {
@@ -23,8 +28,20 @@ class LineWriter {
   void use_crlf(bool crlf) { crlf_ = crlf; }
   bool uses_crlf() const { return crlf_; }
 
-  // Raw bytes, no line end.
+  // Stores what follows in form: its line end, its encoding (the engine's
+  // UTF-8 given to write() is encoded to it), and its byte-order mark,
+  // written now.
+  void begin_text(const TextForm& form);
+
+  // Text, no line end.
   void write(std::string_view bytes);
+
+  // Bytes stored as they are, whatever the encoding.
+  void write_stored(std::string_view bytes);
+
+  // Every text written had a form in the encoding and ended on a whole
+  // character (always so for the bytes as they are).
+  bool encoded_everything() const { return !encoder_ || encoder_->whole(); }
 
   // The end of the current line.
   void end_line();
@@ -42,7 +59,7 @@ class LineWriter {
   // A write failed; the file then does not hold what was written.
   bool failed() const { return failed_; }
 
-  // Bytes written so far, line ends as stored.
+  // Bytes written so far, as stored.
   std::size_t size() const { return size_; }
 
  private:
@@ -53,6 +70,8 @@ class LineWriter {
   std::size_t size_ = 0;
   bool crlf_;
   bool failed_ = false;
+  std::optional<TextEncoder> encoder_;
+  std::string encoded_;  // what the encoder made of the last text
 };
 
 }  // namespace quillbox

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_support.h"
+#include "support/utf16_stored.h"
 
 namespace quillbox::test {
 namespace {
@@ -84,6 +85,58 @@ TEST(ResponseFile, WordsAreTakenOnePerLine) {
     EXPECT_EQ(result.out, native_new_lines(c.out));
     EXPECT_EQ(result.err, native_new_lines(c.err));
     EXPECT_EQ(dir.read("colors.ini"), fixture("colors.ini"));
+  }
+}
+
+// The words of a response file in UTF-8 with its mark, or in UTF-16 with
+// its mark, are the same words; UTF-16 without a mark is told, not taken.
+TEST(ResponseFile, Utf16AndByteOrderMarks) {
+  const std::string words = "read\r\nu.ini\r\n\xC3\x9C\r\nk\r\n";
+  const std::string no_mark =
+      "\nquillbox : the response file cmd holds UTF-16 without a byte-order mark; save it as "
+      "UTF-8, or as UTF-16 with its mark...exiting.\n";
+  const std::vector<Case> cases = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + words, {"@cmd"}, 1, "\xC3\xA4\n", ""},
+      {"UTF-16LE with its mark",
+       utf16_stored(words, Utf16Order::little_endian),
+       {"@cmd"},
+       1,
+       "\xC3\xA4\n",
+       ""},
+      {"UTF-16BE with its mark",
+       utf16_stored(words, Utf16Order::big_endian),
+       {"@cmd"},
+       1,
+       "\xC3\xA4\n",
+       ""},
+      {"UTF-16LE without a mark",
+       utf16_stored(words, Utf16Order::little_endian, false),
+       {"@cmd"},
+       5,
+       "",
+       no_mark},
+      {"UTF-16BE without a mark",
+       utf16_stored(words, Utf16Order::big_endian, false),
+       {"@cmd"},
+       5,
+       "",
+       no_mark},
+      {"UTF-16LE without a mark, a comment first",
+       utf16_stored(";c\n" + words, Utf16Order::little_endian, false),
+       {"@cmd"},
+       5,
+       "",
+       no_mark},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    dir.write("cmd", c.contents);
+    dir.write("u.ini", "[\xC3\x9C]\nk=\xC3\xA4\n");
+    const Outcome result = run_in(dir, c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, native_new_lines(c.out));
+    EXPECT_EQ(result.err, native_new_lines(c.err));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/utf16_stored.h"
 #include "text_file.h"
 
 namespace quillbox {
@@ -18,9 +19,9 @@ struct Lines {
 };
 
 // Stores text in a temporary file and collects what the reader delivers.
-Lines read_all(const std::string& text) {
+Lines read_all(const std::string& text, std::size_t block_size = LineReader::kDefaultBlockSize) {
   test::TextFile file(text);
-  LineReader reader(file.fd());
+  LineReader reader(file.fd(), block_size);
   Lines result;
   result.bom = reader.had_byte_order_mark();
   result.crlf = reader.first_line_ends_with_crlf();
@@ -79,6 +80,45 @@ TEST(LineReader, ReportsFormatOfFirstLine) {
   EXPECT_FALSE(read_all("[S]\r").crlf);
   EXPECT_TRUE(read_all("\xEF\xBB\xBF[S]\n").bom);
   EXPECT_FALSE(read_all("[S]\n").bom);
+}
+
+// UTF-16 texts are delivered in generalised UTF-8, whatever the reads cut:
+// a unit, a surrogate pair, the mark.
+TEST(LineReader, DecodesUtf16AfterItsMark) {
+  using test::Utf16Order;
+  const Case cases[] = {
+      {"[S]\r\nk=v\r\n", {"[S]", "k=v"}},
+      {"\xC3\xA4=\xE4\xB8\xAD\n\xF0\x9F\x98\x80", {"\xC3\xA4=\xE4\xB8\xAD", "\xF0\x9F\x98\x80"}},
+      {"a\xED\xA0\x80\nb\xED\xB0\x80", {"a\xED\xA0\x80", "b\xED\xB0\x80"}},  // unpaired
+      {"\xED\xA0\x80", {"\xED\xA0\x80"}},  // a high surrogate ends the text
+      {"a\nb\x1a"
+       "c\n",
+       {"a", "b"}},                                          // U+001A ends the text
+      {"\xE1\xA8\x80\xD0\x9A\n", {"\xE1\xA8\x80\xD0\x9A"}},  // units holding byte 1A
+  };
+  for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+    for (const Case& c : cases) {
+      for (std::size_t block_size :
+           {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlockSize}) {
+        Lines got = read_all(test::utf16_stored(c.text, order), block_size);
+        EXPECT_EQ(got.lines, c.lines) << "text: " << c.text << ", blocks of " << block_size;
+        EXPECT_FALSE(got.bom);  // the mark of UTF-8 only
+      }
+    }
+  }
+}
+
+TEST(LineReader, KeepsTheOddLastByteOfUtf16Aside) {
+  for (std::size_t block_size : {std::size_t{1}, LineReader::kDefaultBlockSize}) {
+    test::TextFile file(test::utf16_stored("k=v", test::Utf16Order::little_endian) + "\n");
+    LineReader reader(file.fd(), block_size);
+    EXPECT_EQ(reader.form().encoding, TextEncoding::utf16le);
+    std::string_view line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "k=v");
+    EXPECT_FALSE(reader.next(line));
+    EXPECT_EQ(reader.undecodable_tail(), "\n");
+  }
 }
 
 }  // namespace

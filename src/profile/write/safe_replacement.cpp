@@ -13,8 +13,6 @@
 namespace quillbox {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Large reads: most of a big profile is copied straight from this block.
 constexpr std::size_t kReadBlock = 1024 * 1024;
 
@@ -31,20 +29,20 @@ Naming naming_of(const char* path, const platform::FileStatus& status) {
   return named->same_file(status) ? Naming::same_file : Naming::replaced;
 }
 
-// Runs the pass from the old contents on `in` to the new file `out`, with the
-// old contents' line ends and byte-order mark; done when all of it is stored.
-// A profile in UTF-16 is refused.
+// Runs the pass from the old contents on `in` to the new file `out`, in the
+// old contents' form (encoding, byte-order mark, line end); done when all of
+// it is stored. A text that the encoding cannot hold is refused.
 Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
   LineReader input(in, kReadBlock);
-  // Lines of UTF-8 text would make a UTF-16 profile neither encoding.
-  if (input.had_utf16_byte_order_mark()) return Outcome::refused;
   LineWriter output(out);
-  output.use_crlf(input.line_end_is_crlf());
-  if (input.had_byte_order_mark()) output.write(kByteOrderMark);
+  output.begin_text(input.form());
   bool ok = true;
   result = pass(input, output, ok);
   if (input.failed()) return Outcome::unreadable;
   if (!ok) return Outcome::unchanged;
+  if (!output.encoded_everything()) return Outcome::refused;
+  // Bytes that make no character stay where they were: at the end.
+  output.write_stored(input.undecodable_tail());
   return output.flush() ? Outcome::done : Outcome::io;
 }
 

@@ -1,0 +1,120 @@
+#include "text/utf8_text.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace quillbox {
+namespace {
+
+constexpr bool is_continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length of the character that byte begins, and the range its second
+// byte must fall in (which rules out overlong forms and code points beyond
+// U+10FFFF); 0 when byte begins none.
+struct Lead {
+  std::size_t length;
+  unsigned char low;
+  unsigned char high;
+};
+
+constexpr Lead lead_of(unsigned char byte) {
+  if (byte < 0x80) return {1, 0, 0};
+  if (byte < 0xC2) return {0, 0, 0};
+  if (byte < 0xE0) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};
+  if (byte < 0xF0) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};
+  if (byte < 0xF4) return {4, 0x80, 0xBF};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// Does the block hold only ASCII? Eight bytes at a time.
+std::size_t ascii_prefix(std::string_view block) {
+  std::size_t at = 0;
+  for (; at + 8 <= block.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, block.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (at < block.size() && static_cast<unsigned char>(block[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+Utf8Character first_character(std::string_view text) {
+  if (text.empty()) return {0, 0, true};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  Lead lead = lead_of(bytes[0]);
+  if (lead.length == 0) return {};
+  if (lead.length == 1) return {bytes[0], 1, false};
+  char32_t code_point = bytes[0] & (0x7F >> lead.length);
+  for (std::size_t i = 1; i < lead.length; ++i) {
+    if (i == text.size()) return {0, 0, true};
+    unsigned char byte = bytes[i];
+    bool fits = i == 1 ? byte >= lead.low && byte <= lead.high : is_continuation(byte);
+    if (!fits) return {};
+    code_point = code_point << 6 | (byte & 0x3F);
+  }
+  return {code_point, lead.length, false};
+}
+
+std::size_t put_utf8(char32_t code_point, char* out) {
+  if (code_point < 0x80) {
+    out[0] = static_cast<char>(code_point);
+    return 1;
+  }
+  if (code_point < 0x800) {
+    out[0] = static_cast<char>(0xC0 | code_point >> 6);
+    out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  if (code_point < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | code_point >> 12);
+    out[1] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | code_point >> 18);
+  out[1] = static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+  return 4;
+}
+
+// Completes a character cut at the end of the last block with the first
+// bytes of this one.
+bool Utf8Check::feed_held(std::string_view& block) {
+  while (held_size_ > 0 && !block.empty()) {
+    held_[held_size_++] = block.front();
+    block.remove_prefix(1);
+    Utf8Character c = first_character(std::string_view(held_, held_size_));
+    if (c.length > 0 && !is_surrogate(c.code_point)) held_size_ = 0;
+    if (c.length > 0 && is_surrogate(c.code_point)) return false;
+    if (c.length == 0 && !c.cut) return false;
+  }
+  return true;
+}
+
+bool Utf8Check::feed(std::string_view block) {
+  if (!valid_) return false;
+  valid_ = feed_held(block);
+  while (valid_ && !block.empty()) {
+    block.remove_prefix(ascii_prefix(block));
+    if (block.empty()) break;
+    Utf8Character c = first_character(block);
+    if (c.length == 0 && c.cut) {
+      std::memcpy(held_, block.data(), block.size());
+      held_size_ = block.size();
+      break;
+    }
+    valid_ = c.length > 0 && !is_surrogate(c.code_point);
+    block.remove_prefix(c.length);
+  }
+  return valid_;
+}
+
+}  // namespace quillbox

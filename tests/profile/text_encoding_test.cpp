@@ -1,0 +1,69 @@
+// The pieces of the encodings at the reader's and writer's edges: the UTF-8
+// check that tells an ANSI text on Windows, and the UTF-16 encoder, each fed
+// in pieces that may cut a character anywhere.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/utf16_stored.h"
+#include "text/text_encoder.h"
+#include "text/utf8_text.h"
+
+namespace quillbox {
+namespace {
+
+TEST(Utf8Check, TellsUtf8WhereverTheBlocksCutIt) {
+  const struct {
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"plain ASCII, longer than eight bytes", true},
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e \xE4\xB8\xAD \xF0\x9F\x98\x80",
+       true},
+      {"Gr\xF6\xDF"
+       "e",
+       false},                      // code page 1252
+      {"\xC3", false},              // cut at the end
+      {"\xC0\x80", false},          // overlong
+      {"\xE0\x80\x80", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"abc\x80", false},                      // a lone continuation byte
+      {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", true},  // U+FFFF, U+10FFFF
+  };
+  for (const auto& c : cases) {
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      Utf8Check check;
+      check.feed(std::string_view(c.text).substr(0, cut));
+      check.feed(std::string_view(c.text).substr(cut));
+      EXPECT_EQ(check.passed(), c.utf8) << "case " << &c - cases << ", cut at " << cut;
+    }
+  }
+}
+
+TEST(TextEncoder, Utf16WhereverTheWritesCutIt) {
+  const std::string text = "k=\xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80\xED\xA0\x80\n";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    TextEncoder encoder(TextEncoding::utf16be, 0);
+    std::string out;
+    EXPECT_TRUE(encoder.encode(text.substr(0, cut), out));
+    EXPECT_TRUE(encoder.encode(text.substr(cut), out));
+    EXPECT_TRUE(encoder.whole());
+    EXPECT_EQ(out, test::utf16_stored(text, test::Utf16Order::big_endian, false)) << cut;
+  }
+}
+
+TEST(TextEncoder, RefusesTextWithoutAUtf16Form) {
+  for (std::string_view text : {"\xFF", "a\xC3", "\xED\xA0\x80\xED\xB0\x80", "\xC0\xAF"}) {
+    TextEncoder encoder(TextEncoding::utf16le, 0);
+    std::string out;
+    encoder.encode(text, out);
+    EXPECT_FALSE(encoder.whole()) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quillbox

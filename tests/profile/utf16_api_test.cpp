@@ -1,0 +1,109 @@
+// The C++ interface on UTF-16 profiles: reading gives what the same text in
+// UTF-8 gives, in UTF-8; a batch of edits leaves the text the UTF-8 one is
+// left, in UTF-16; a text without a UTF-16 form refuses the batch.
+#include <gtest/gtest.h>
+
+#include <quillbox/edits.hpp>
+#include <quillbox/reading.hpp>
+#include <quillbox/utf8_path.hpp>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/utf16_stored.h"
+
+namespace quillbox {
+namespace {
+
+using test::TempDir;
+using test::utf16_stored;
+using test::Utf16Order;
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kProfile =
+    "[S]\r\n"
+    "k=v\r\n"
+    "; \xF0\x9F\x98\x80 \xED\xB0\x80\r\n"  // astral, and an unpaired low surrogate
+    "[T]\r\n"
+    "\xC3\xA4=\xE4\xB8\xAD\r\n"
+    "z=\xED\xA0\x80\r\n"
+    "list=1,2\r\n"
+    "last=\xF0\x9F\x98\x80";
+
+// A profile stored twice: in UTF-16, and as the same text in UTF-8.
+struct Pair {
+  explicit Pair(Utf16Order order) {
+    dir.write("16.ini", utf16_stored(kProfile, order));
+    dir.write("8.ini", kBom + kProfile);
+  }
+  std::filesystem::path utf16() const { return utf8_path(dir.file("16.ini")); }
+  std::filesystem::path utf8() const { return utf8_path(dir.file("8.ini")); }
+
+  TempDir dir;
+};
+
+std::vector<std::string> copied(const std::vector<std::string_view>& views) {
+  return {views.begin(), views.end()};
+}
+
+TEST(Utf16Api, ReadingGivesWhatTheUtf8TextGives) {
+  for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+    Pair pair(order);
+    Result<Profile> utf16 = Profile::load(pair.utf16());
+    Result<Profile> utf8 = Profile::load(pair.utf8());
+    ASSERT_TRUE(utf16 && utf8);
+    EXPECT_EQ(copied(utf16->sections()), copied(utf8->sections()));
+    EXPECT_EQ(copied(utf16->keys("T")), copied(utf8->keys("T")));
+    for (std::string_view key : utf8->keys("T")) {
+      EXPECT_EQ(utf16->value("T", key), utf8->value("T", key)) << key;
+      EXPECT_EQ(*quillbox::value(pair.utf16(), "T", key), *quillbox::value(pair.utf8(), "T", key));
+    }
+    EXPECT_EQ(utf16->value("T", "\xC3\xA4"), "\xE4\xB8\xAD");
+    EXPECT_EQ(*read_lines(pair.utf16()), *read_lines(pair.utf8()));
+    std::vector<std::string> lines[2];
+    const std::filesystem::path files[2] = {pair.utf16(), pair.utf8()};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(visit_key_lines(files[i], "T", [&](std::string_view line) {
+        lines[i].emplace_back(line);
+        return true;
+      }));
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+  }
+}
+
+TEST(Utf16Api, ABatchLeavesWhatItLeavesInUtf8) {
+  Edits edits;
+  edits.write("S", "k", "ne\xC3\xBC")
+      .remove("T", "\xC3\xA4")
+      .add_to_list("T", "list", "\xC3\xA9")
+      .write("Neu", "k", "\xF0\x9F\x98\x80")
+      .write_blind("T", "b", "\xE5\x80\xBC")
+      .remove_section("S");
+  for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+    Pair pair(order);
+    Result<Applied> utf16 = apply(pair.utf16(), edits);
+    Result<Applied> utf8 = apply(pair.utf8(), edits);
+    ASSERT_TRUE(utf16 && utf8);
+    EXPECT_EQ(utf16->results, utf8->results);
+    const std::string after = pair.dir.read("8.ini");
+    ASSERT_EQ(after.substr(0, 3), kBom);
+    EXPECT_EQ(pair.dir.read("16.ini"), utf16_stored(after.substr(3), order));
+  }
+}
+
+TEST(Utf16Api, TextWithoutUtf16FormRefusesTheBatch) {
+  Pair pair(Utf16Order::little_endian);
+  const std::string before = pair.dir.read("16.ini");
+  for (std::string_view value : {"\xFF", "\xE4\xB8", "\xED\xA0\x80\xED\xB0\x80"}) {
+    Edits edits;
+    edits.write("S", "k", "ok").write("T", "k", value);
+    Result<Applied> applied = apply(pair.utf16(), edits);
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error(), Error::refused);
+    EXPECT_EQ(pair.dir.read("16.ini"), before);
+  }
+}
+
+}  // namespace
+}  // namespace quillbox
