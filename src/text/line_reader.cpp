@@ -1,8 +1,8 @@
 #include "text/line_reader.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "platform/byte_search.h"
 #include "platform/platform.h"
 
 namespace quillbox {
@@ -69,8 +69,8 @@ bool LineReader::fill() {
   }
   begin_ = base;
   end_ = base + size;
-  if (const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
+  if (const char* stop = platform::find_byte(block_.data() + begin_, end_ - begin_, kEndOfText)) {
+    end_ = static_cast<std::size_t>(stop - block_.data());
     at_end_ = true;
   }
   if (!started_) {
@@ -107,14 +107,14 @@ bool LineReader::take_line(std::string_view& line) {
       return true;
     }
     const char* start = block_.data() + begin_;
-    const void* feed = std::memchr(start, '\n', end_ - begin_);
+    const char* feed = platform::find_byte(start, end_ - begin_, '\n');
     if (feed == nullptr) {
       long_line_.append(start, end_ - begin_);
       begin_ = end_;
       carrying = true;
       continue;
     }
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+    std::size_t length = static_cast<std::size_t>(feed - start);
     begin_ += length + 1;
     if (carrying) {
       long_line_.append(start, length);
