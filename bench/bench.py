@@ -618,6 +618,11 @@ def measure_windows(folder, windows, settings, scratch):
     start of Wine is then as fast as it gets); a server this started ends
     with them."""
     started = subprocess.run([windows.wineserver, "-p"], stdin=subprocess.DEVNULL).returncode == 0
+    # The first start of Wine also starts its services, which stay up with
+    # the server: they must not inherit the pipes that check() reads to their
+    # end.
+    subprocess.run([windows.wine, windows.do_nothing], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         workloads = windows_workloads(folder, windows, settings)
         for workload in workloads:
