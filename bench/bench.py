@@ -533,6 +533,60 @@ def merge_workloads(tmpfs, tools, settings):
     return [merge, merge_10x, merge_large]
 
 
+def merge_memory_workloads(tmpfs, tools, settings):
+    """Merges of sources of a million keys in one section, a million
+    one-byte keys and a million sections, into a missing target and into a
+    copy of the source; peak memory against the size of the source."""
+    made = []
+    for name, text, created in wl.merge_memory_sources():
+        folder = wl.ensure_dir(os.path.join(tmpfs, "merge-memory", name.replace(" ", "-")))
+        source = os.path.join(folder, "source.ini")
+        expected = os.path.join(folder, "created.ini")
+        wl.write_text(source, text)
+        wl.write_text(expected, created)
+        target = os.path.join(folder, "target.ini")
+        out = os.path.join(folder, "cat.out")
+        pace = settings.merge_large
+        workload = Workload(f"merge {name}", "cat SOURCE >OUT", [
+            Command("cat SOURCE >OUT", f"cat {source} >{out}", "floor", pace, needs_shell=True),
+            Command("merge into missing", f"{tools.quillbox} merge {target} {source}", "quillbox",
+                    pace, prepare=f"rm -f {target}", status=1,
+                    same_files=[(target, expected)]),
+            Command("merge into a copy", f"{tools.quillbox} merge {target} {source}", "quillbox",
+                    pace, prepare=f"cp {source} {target}", status=1,
+                    same_files=[(target, source)]),
+        ])
+        bound = len(text) // 1024 * 3 // 2 + 16 * MIB
+        for label in ("merge into missing", "merge into a copy"):
+            add_target(workload, label, memory_at_most(bound))
+        measure(workload, settings, tmpfs)
+        made.append(workload)
+    return made
+
+
+def list_workloads(folder, tools, settings):
+    """One apply of 100,000 add_to_list edits of one key against one of
+    10,000: memory and growth of time."""
+    wl.ensure_dir(folder)
+    profile = os.path.join(folder, "list.ini")
+    wl.write_text(profile, wl.LIST_PROFILE)
+    made = {}
+    for count in (10_000, 100_000):
+        expected = os.path.join(folder, f"listed-{count}.ini")
+        wl.write_text(expected, wl.listed_profile(count))
+        work = os.path.join(folder, f"work-{count}.ini")
+        made[count] = Command(f"apply {count:,} list edits", f"{tools.list_bench} {work} {count}",
+                              "quillbox", settings.large, prepare=f"cp {profile} {work}",
+                              same_files=[(work, expected)])
+    workload = Workload("list edits of one key", "apply 10,000 list edits",
+                        [made[10_000], made[100_000]])
+    label = "apply 100,000 list edits"
+    add_target(workload, label, memory_at_most(64 * MIB))
+    add_target(workload, label, ratio_at_most(15, "the 10,000"))
+    measure(workload, settings, folder)
+    return [workload]
+
+
 def windows_path(path):
     """The name under which Windows programs under Wine see a file here: its
     drive Z: is the root of this file system."""
@@ -641,6 +695,7 @@ class Tools:
     quillbox: str
     safe_copy: str
     apply_bench: str
+    list_bench: str
     git: bool
     crudini: bool
 
@@ -682,9 +737,11 @@ def main():
     parser.add_argument("--program", required=True, help="the quillbox program to time")
     parser.add_argument("--safe-copy", required=True, help="the copy+fsync+rename floor")
     parser.add_argument("--apply-bench", required=True, help="quillbox_apply_bench")
+    parser.add_argument("--list-bench", required=True, help="quillbox_list_bench")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
-    parser.add_argument("--only", choices=["small", "large", "batch", "merge", "windows"],
+    parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "list",
+                                           "windows"],
                         action="append", help="run only these workloads (repeatable)")
     parser.add_argument("--windows-build", help="the Windows cross-build (bench/run makes it)")
     parser.add_argument("--windows-skipped", help="why the Windows workload cannot run here")
@@ -692,7 +749,7 @@ def main():
 
     settings = settings_for(options.quick)
     tools = Tools(os.path.abspath(options.program), os.path.abspath(options.safe_copy),
-                  os.path.abspath(options.apply_bench),
+                  os.path.abspath(options.apply_bench), os.path.abspath(options.list_bench),
                   shutil.which("git") is not None, shutil.which("crudini") is not None)
     disk = wl.ensure_dir(os.path.abspath(options.disk))
     memory_root = "/dev/shm" if os.path.isdir("/dev/shm") else disk
@@ -719,7 +776,8 @@ def main():
         with open(os.path.join(disk, "hyperfine.log"), "w", encoding="utf-8") as log:
             settings.log = log
             workloads = []
-            chosen = options.only or ["small", "large", "batch", "merge", "windows"]
+            chosen = options.only or ["small", "large", "batch", "merge", "merge-memory", "list",
+                                       "windows"]
             if "small" in chosen:
                 workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools,
                                              settings)
@@ -739,6 +797,10 @@ def main():
                 workloads.append(batch)
             if "merge" in chosen:
                 workloads += merge_workloads(tmpfs, tools, settings)
+            if "merge-memory" in chosen:
+                workloads += merge_memory_workloads(tmpfs, tools, settings)
+            if "list" in chosen:
+                workloads += list_workloads(os.path.join(tmpfs, "list"), tools, settings)
             if "windows" in chosen and options.windows_build:
                 say("-- Windows, under Wine")
                 windows = windows_tools(os.path.abspath(options.windows_build))

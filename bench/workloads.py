@@ -176,6 +176,28 @@ def merge_probe(sections):
     return Request(name, key, merge_value("src", name, key))
 
 
+def merge_memory_sources():
+    """(name, source, what a merge into a missing target creates)."""
+    keys = "[s]\n" + "".join(f"k{k}=v\n" for k in range(1_000_000))
+    one_byte = "[s]\n" + "".join(f"{chr(97 + k % 26)}=\n" for k in range(1_000_000))
+    one_byte_created = "[s]\n" + "".join(f"{chr(97 + k)}=\n" for k in range(26))
+    sections = "".join(f"[s{s}]\nk=v\n" for s in range(1_000_000))
+    sections_created = "\n".join(f"[s{s}]\nk=v\n" for s in range(1_000_000))
+    return [("1,000,000 keys", keys, keys),
+            ("1,000,000 one-byte keys", one_byte, one_byte_created),
+            ("1,000,000 sections", sections, sections_created)]
+
+
+# The profile of the list batch (bench/list_edits.cpp), which lacks its key.
+LIST_PROFILE = "[Paths]\nOther=1\n"
+
+
+def listed_profile(count):
+    """The profile after quillbox_list_bench added `count` elements."""
+    elements = ",".join(f"e{i:06d}" for i in range(count))
+    return LIST_PROFILE + f"Plugins={elements}\n"
+
+
 def write_text(path, text):
     with open(path, "w", encoding="ascii", newline="\n") as out:
         out.write(text)

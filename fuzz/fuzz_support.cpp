@@ -275,11 +275,17 @@ bool readable_name(std::string_view section, std::string_view key) {
   return !is_blank(key.front()) && key.front() != ';' && key.front() != '[';
 }
 
+bool breaks_line(std::string_view text) {
+  return text.find_first_of("\n\r\x1A") != std::string_view::npos;
+}
+
 bool refused_by_write(std::string_view section, std::string_view key, std::string_view value) {
   for (std::string_view text : {section, key, value}) {
-    if (text.find_first_of("\n\x1A") != std::string_view::npos) return true;
+    if (breaks_line(text)) return true;
   }
-  return !key.empty() && key.front() == '[';
+  if (section.find(']') != std::string_view::npos) return true;
+  if (key.find('=') != std::string_view::npos) return true;
+  return !key.empty() && (key.front() == '[' || key.front() == ';');
 }
 
 }  // namespace quillbox::fuzz

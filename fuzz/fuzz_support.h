@@ -118,8 +118,11 @@ std::vector<std::pair<std::string, std::string>> visible_pairs(
 // (A key with "=" or leading blanks, or a section with "]", never can.)
 bool readable_name(std::string_view section, std::string_view key);
 
-// Are the texts refused by every write (a line feed or Ctrl-Z anywhere, a
-// key that begins with "[")?
+// Does the text break its line: a line feed, a carriage return or a Ctrl-Z?
+bool breaks_line(std::string_view text);
+
+// Are the texts refused by every write: a line break anywhere, a key that
+// begins with "[" or ";" or holds "=", a section name that holds "]"?
 bool refused_by_write(std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace quillbox::fuzz

@@ -85,12 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> old_lines = quillbox::fuzz::split_lines(old_text);
   std::size_t count = 0;
   std::optional<std::string> list;
-  if (!section.empty() && !key.empty()) {
-    std::string current = quillbox::fuzz::visible_value(old_lines, section, key).value_or(element);
+  // The texts that the edit puts into the profile as they are given: the
+  // element it adds, the data it puts in, and the element that stands for
+  // a missing list.
+  std::optional<std::string> found = quillbox::fuzz::visible_value(old_lines, section, key);
+  std::string given = operation == quillbox::ListOperation::add       ? element
+                      : operation == quillbox::ListOperation::replace ? extra.value_or("")
+                                                                      : std::string();
+  if (!found) given += element;
+  bool refused = quillbox::fuzz::refused_by_write(section, key, given);
+  if (!section.empty() && !key.empty() && !refused) {
+    std::string current = found.value_or(element);
     if (current.find('\0') != std::string::npos) return 0;
     list = model_edit(operation, current, element, extra, count);
   }
-  if (list && quillbox::fuzz::refused_by_write(section, key, *list)) list.reset();
   if (!list) {
     check(result == 0 && new_text == old_text, "nothing written gives 0 and changes nothing",
           detail);

@@ -103,8 +103,11 @@ struct Applied {
 //              file, or this process may not write it
 //   missing    the profile must be created but its directory does not exist
 //   unreadable the profile cannot be opened or read to its end
-//   locked     another writer held the profile's lock for the whole wait
+//   locked     another writer held the profile's lock, or another process
+//              a lease on it, for the whole wait
 //   io         writing, flushing or putting the new contents in place failed
+//   out_of_memory  memory ran out while the batch was carried out (no
+//              temporary file is left)
 Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
 
 }  // namespace quillbox

@@ -3,7 +3,9 @@
 // Texts are NUL-terminated byte strings; nullptr is an absent text, which is
 // not the same argument as an empty one. Sizes and results are 16-bit signed
 // counts that saturate at 32,767. 0 means nothing found or nothing done. No
-// function writes a message.
+// function writes a message. No function throws: when memory runs out, the
+// result is 0 (read_profile_int: the default), errno is ENOMEM, every file
+// is as it was and no temporary file is left.
 //
 // The engine is single-threaded and not reentrant: `write_mode` and
 // `section_dump_flag` are process-wide and one call must return before the

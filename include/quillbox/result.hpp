@@ -8,11 +8,12 @@
 namespace quillbox {
 
 enum class Error {
-  missing,     // the profile does not exist
-  unreadable,  // it exists but cannot be opened or read
-  refused,     // it may not be changed so, or an edit's text can never be written
-  locked,      // another writer held it for the whole wait
-  io,          // writing, flushing or replacing it failed; it is unchanged
+  missing,        // the profile does not exist
+  unreadable,     // it exists but cannot be opened or read
+  refused,        // it may not be changed so, or an edit's text can never be written
+  locked,         // another writer held it for the whole wait
+  io,             // writing, flushing or replacing it failed; it is unchanged
+  out_of_memory,  // memory ran out on the way; the profile is unchanged
 };
 
 // Thrown by Result::value() when the result holds an error.

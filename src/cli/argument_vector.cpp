@@ -8,6 +8,8 @@
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
+#include "cli/out_of_memory.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
@@ -15,7 +17,7 @@ namespace {
 constexpr std::size_t kResponseFileWords = kSlotCount - 1;
 
 void report_unreadable_response_file(std::string_view name) {
-  write_error({"Error; couldn't open the response file: ", name, "\n"});
+  write_error({"Error; couldn't open the response file: ", name, platform::line_end()});
 }
 
 bool is_not_text(const std::vector<bool>& not_text, std::size_t index) {
@@ -88,6 +90,7 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
     ++taken;
     return taken < kResponseFileWords;
   });
+  engine_result(read);
   if (!read) {
     // A command taken from part of a file is not the command that was meant.
     for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();

@@ -17,6 +17,19 @@ bool same_command_word(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool changes_profile(CommandCode code) {
+  switch (code) {
+    case CommandCode::read:
+    case CommandCode::read_section:
+    case CommandCode::help:
+    case CommandCode::version:
+    case CommandCode::none:
+      return false;
+    default:
+      return true;
+  }
+}
+
 std::string_view strip_command_word(std::string_view word) {
   const std::size_t start = word.find_first_not_of("-/");
   return start == std::string_view::npos ? std::string_view() : word.substr(start);

@@ -67,6 +67,10 @@ inline constexpr std::array<CommandEntry, 23> kCommandTable = {{
     {CommandCode::version, 'v', "version", 0},
 }};
 
+// Does the command change a profile (or create one)? Not read,
+// read_section, help, version, nor the code of no command.
+bool changes_profile(CommandCode code);
+
 // The command word without the '-' and '/' characters at its start.
 std::string_view strip_command_word(std::string_view word);
 

@@ -5,21 +5,24 @@
 #include "cli/exit_status.h"
 #include "cli/program_name.h"
 #include "cli/run_command.h"
+#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
 
 void report_unknown_command(std::string_view word) {
   const std::string_view base = program_base_name();
-  write_error({"\n", base, " : I don't understand the command '", word, "' ...exiting.\nEnter '",
-               base, "' alone to get help.\n"});
+  const std::string_view end = platform::line_end();
+  write_error({end, base, " : I don't understand the command '", word, "' ...exiting.", end,
+               "Enter '", base, "' alone to get help.", end});
 }
 
 void report_too_few_operands(std::string_view stripped) {
   const std::string_view base = program_base_name();
-  write_error({"\n", base, " : The command '", stripped,
-               "' needs more arguments than what's supplied...\nEnter ", base,
-               "' alone to get help.\n"});
+  const std::string_view end = platform::line_end();
+  write_error({end, base, " : The command '", stripped,
+               "' needs more arguments than what's supplied...", end, "Enter ", base,
+               "' alone to get help.", end});
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void show_help() {
       write_all_pages();
     }
   }
-  write_error({"\n"});
+  write_error({platform::line_end()});
 }
 
 }  // namespace quillbox::cli

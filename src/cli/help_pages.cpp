@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/standard_streams.h"
+
 namespace quillbox::cli {
 namespace {
 
@@ -105,7 +107,7 @@ std::string help_page(int number) {
   const PageLayout& layout = kPages[static_cast<std::size_t>(number - 1)];
   std::size_t width = layout.first_width;
   for (std::string_view line : layout.lines) {
-    if (!page.empty()) page.push_back('\n');
+    if (!page.empty()) page.append(platform::line_end());
     page.append(line);
     if (line.size() < width) page.append(width - line.size(), ' ');
     width = layout.width;

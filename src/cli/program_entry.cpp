@@ -33,7 +33,8 @@ int run_program(int argc, char** argv, const std::vector<bool>& not_text) {
   } catch (const std::bad_alloc&) {
     // Everything the command had begun is undone on the way out: the
     // profile keeps its old contents and no temporary file stays.
-    write_error({"\n", program_base_name(), " : out of memory, nothing was changed\n"});
+    const std::string_view end = platform::line_end();
+    write_error({end, program_base_name(), " : out of memory, nothing was changed", end});
     return 0;
   }
 }

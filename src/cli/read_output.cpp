@@ -13,6 +13,7 @@
 
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
+#include "cli/out_of_memory.h"
 #include "cli/program_name.h"
 #include "platform/standard_streams.h"
 
@@ -23,15 +24,17 @@ namespace {
 constexpr std::int16_t kValueBufferSize = 8192;
 
 void report_output_failure(const platform::StreamWriter& output) {
-  write_error({"\n", program_base_name(), " : couldn't write to standard output (",
-               output.failure_reason(), ")...exiting.\n"});
+  const std::string_view end = platform::line_end();
+  write_error({end, program_base_name(), " : couldn't write to standard output (",
+               output.failure_reason(), ")...exiting.", end});
 }
 
 // The first listed key name (or nothing) and whether the listing stored any.
 bool list_first_key(const char* file, const char* section, std::string& text) {
   std::array<char, kValueBufferSize> buffer{};
+  before_engine_call();
   const std::int16_t stored =
-      read_profile_string(section, "", "", buffer.data(), kValueBufferSize, file);
+      engine_result(read_profile_string(section, "", "", buffer.data(), kValueBufferSize, file));
   text.assign(buffer.data());
   return stored != 0;
 }
@@ -45,6 +48,7 @@ const char* path_text(const char* file) {
 bool find_value(const char* file, const char* section, const char* key, std::string& text) {
   Result<std::optional<std::string>> found =
       quillbox::value(utf8_path(path_text(file)), section, key);
+  engine_result(found);
   if (!found || !*found) return false;
   text = std::move(**found);
   return true;
@@ -61,7 +65,7 @@ bool look_up(const char* file, const char* section, const char* key, std::string
 std::int16_t print_value_line(std::string_view text, bool found) {
   platform::StreamWriter output(platform::kStandardOutput);
   output.write(text);
-  output.write("\n");
+  output.write(platform::line_end());
   if (!output.flush()) {
     report_output_failure(output);
     return exit_status::nothing_done;
@@ -87,9 +91,10 @@ std::int16_t print_section(const char* file, const char* section) {
       visit_key_lines(utf8_path(path_text(file)), section != nullptr ? section : "",
                       [&output](std::string_view line) {
                         output.write(line);
-                        output.write("\n");
+                        output.write(platform::line_end());
                         return !output.failed();
                       });
+  engine_result(printed);
   if (!output.flush()) {
     report_output_failure(output);
     return exit_status::nothing_done;

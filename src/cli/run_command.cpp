@@ -2,16 +2,19 @@
 
 #include <quillbox/profile.h>
 
+#include <quillbox/temporary_files.hpp>
 #include <string>
 
 #include "cli/banner.h"
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
+#include "cli/out_of_memory.h"
 #include "cli/program_name.h"
 #include "cli/read_output.h"
 #include "cli/standard_input_word.h"
 #include "platform/standard_streams.h"
+#include "platform/termination_signals.h"
 
 namespace quillbox::cli {
 namespace {
@@ -30,14 +33,16 @@ Operands operands_of(const ArgumentVector& vector) {
 }
 
 std::int16_t done_if(std::int16_t result) {
+  engine_result(result);
   return result != 0 ? exit_status::done : exit_status::nothing_done;
 }
 
 void show_version() {
-  write_error({banner(), "\n"});
+  write_error({banner(), platform::line_end()});
 }
 
 std::int16_t run_operation(CommandCode code, const Operands& op) {
+  before_engine_call();
   switch (code) {
     case CommandCode::read:
       return print_key_value(op.file, op.section, op.key);
@@ -100,14 +105,23 @@ std::int16_t refuse_operands_not_text(CommandCode code) {
   return code == CommandCode::read ? print_no_value() : exit_status::nothing_done;
 }
 
+// A signal that ends the program during a write first removes its
+// temporary file; a file-size limit fails the write instead of ending it.
+std::int16_t run_write(CommandCode code, const Operands& op) {
+  platform::TerminationCleanUp clean_up(remove_temporary_files);
+  return run_operation(code, op);
+}
+
 void report_no_standard_input_value() {
+  const std::string_view end = platform::line_end();
   write_error(
-      {"\n", program_base_name(), " : no value could be read from standard input...exiting.\n"});
+      {end, program_base_name(), " : no value could be read from standard input...exiting.", end});
 }
 
 void report_nul_in_standard_input_value() {
-  write_error({"\n", program_base_name(),
-               " : the value read from standard input holds a NUL byte, nothing was changed\n"});
+  const std::string_view end = platform::line_end();
+  write_error({end, program_base_name(),
+               " : the value read from standard input holds a NUL byte, nothing was changed", end});
 }
 
 }  // namespace
@@ -128,7 +142,7 @@ std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
     }
     op.value = standard_input_value.c_str();
   }
-  return run_operation(code, op);
+  return changes_profile(code) ? run_write(code, op) : run_operation(code, op);
 }
 
 }  // namespace quillbox::cli

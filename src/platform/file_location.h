@@ -30,4 +30,10 @@ std::optional<FileLocation> locate_new_file(const char* path);
 // Does the location's name still hold the file whose status is `status`?
 bool still_holds(const FileLocation& location, const platform::FileStatus& status);
 
+// May names in the location's directory be replaced and removed? False when
+// the directory is append-only or immutable: no replacement could finish
+// there, and a private file made there could not go again. True where the
+// file system keeps no such attributes or they cannot be read.
+bool directory_lets_names_change(const FileLocation& location);
+
 }  // namespace quillbox

@@ -33,14 +33,19 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-// Opens path read-only, retrying on EINTR; -1 on failure. Never waits: a
-// FIFO without a writer opens at once and reads as empty.
+// Opens path read-only, retrying on EINTR; -1 on failure. Waits for
+// nothing but a lease that another process holds on a regular file (as a
+// file server does for its clients), which is asked to end and waited out
+// for up to lock_wait_limit() ms: a FIFO without a writer opens at once and
+// reads as empty.
 int open_for_reading(const char* path);
 
-// Opens path for reading and writing without waiting and without making it
-// the controlling terminal, retrying on EINTR; -1 on failure. Refused
-// (EACCES, EPERM, EROFS) when this process may not write the file.
-int open_for_update(const char* path);
+// Opens path for reading and writing without making it the controlling
+// terminal, retrying on EINTR; -1 on failure. Waits for nothing but a
+// lease on a regular file, as open_for_reading does, until the monotonic
+// clock reaches deadline (Failure::busy when it does). Refused (EACCES,
+// EPERM, EROFS) when this process may not write the file.
+int open_for_update(const char* path, long long deadline);
 
 // Reads up to count bytes, retrying on EINTR; -1 on failure, 0 at the end.
 ssize_t read_some(int fd, void* buffer, size_t count);
@@ -78,7 +83,7 @@ std::optional<FileStatus> status_of_path(const char* path);
 enum class Failure {
   missing,  // no such file, or a directory on the way is missing
   refused,  // not allowed: permissions, a read-only file system, a directory
-  busy,     // another process holds it (a lock)
+  busy,     // another process holds it (a lock, a lease)
   other,    // anything else: an I/O error, no space, ...
 };
 Failure last_failure();
@@ -110,10 +115,6 @@ void release_file_before_replacing(int fd);
 // The bound of a writer's wait for its lock; 10,000 ms unless a test
 // changes it.
 int& lock_wait_limit();
-
-// Gives the file open on fd the permissions that a new file of this
-// process gets (from its umask); false on failure.
-bool give_new_file_mode(int fd);
 
 // Does this system end the lines of text files with CR LF (true), or with
 // LF? New profiles, and profiles that show no line end yet, get it.

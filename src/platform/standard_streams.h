@@ -19,8 +19,16 @@ inline constexpr int kStandardError = 2;
 // nowhere. Call it first, before anything is opened.
 void hold_closed_standard_streams();
 
+// The end of a line that the program writes to standard output or standard
+// error: CR LF on Windows, LF elsewhere. The writer of a line adds it; the
+// bytes of the line itself reach the stream as they are.
+std::string_view line_end();
+
 // Writes all of text to the stream at once, retrying interrupted and partial
-// writes; false on failure.
+// writes; false on failure. The text is UTF-8. On POSIX its bytes go out as
+// they are. On Windows a console is given the text as UTF-16, and a pipe or
+// file the console's output code page (UTF-8 when the process has no
+// console); a character that one write cuts short is completed by the next.
 bool write_to_stream(int stream, std::string_view text);
 
 // Reads up to size bytes from the stream, retrying interrupted reads: the

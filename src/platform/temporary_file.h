@@ -1,16 +1,31 @@
 // The private file that becomes a profile: made without a name where the
 // file system allows it (O_TMPFILE), so that nothing is left behind when the
 // process dies; otherwise under a random hidden name that is removed on every
-// path, and also when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the process.
+// path, and that the registry (temporary_registry.h) holds from before the
+// file exists, so that remove_recorded_names() can remove it when a signal
+// ends the process.
 #pragma once
 
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/temporary_registry.h"
 
 namespace quillbox {
 
 enum class Placement { placed, name_taken, failed };
+
+// Who may use the file from its creation on.
+enum class NewFileAccess {
+  // Its owner alone (POSIX mode 0600), until the file that it replaces
+  // gives it that file's access.
+  owner_only,
+  // Whoever any new file in the directory is for: the system applies the
+  // directory's default ACL or else the umask, as to a file that `touch`
+  // creates (POSIX mode 0666 asked for). Windows: the access that the
+  // folder gives new files, as owner_only there.
+  as_new_file,
+};
 
 class TemporaryFile {
  public:
@@ -19,9 +34,11 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Creates the file, mode 0600, in the directory open on `directory`
-  // (which must stay open while this object lives); false on failure.
-  bool create_in(int directory);
+  // Creates the file in the directory open on `directory` (which must stay
+  // open while this object lives), with `access`; false on failure. Every
+  // file that stands for it later (a named copy, a placeholder of the new
+  // name) is created with the same access.
+  bool create_in(int directory, NewFileAccess access);
 
   // For reading and writing.
   int fd() const { return fd_.get(); }
@@ -35,15 +52,22 @@ class TemporaryFile {
   Placement place_new(const std::string& name, long long deadline);
 
  private:
+  // How a file without a name got one.
+  enum class Naming { failed, linked, copied };
+
   bool create_named();
-  bool give_name();
+  bool close_keeping_open();
+  Naming give_name();
   bool copy_into_named();
   Placement place_by_placeholder(const std::string& name, long long deadline);
   void forget_name();
+  bool kept_recorded();
 
   int directory_ = -1;
+  NewFileAccess access_ = NewFileAccess::owner_only;
   platform::FileDescriptor fd_;
   std::string name_;  // empty while the file has no name
+  platform::RecordedName record_;
 };
 
 }  // namespace quillbox

@@ -5,6 +5,7 @@
 // would each read back as another name or as a comment.
 #include <gtest/gtest.h>
 
+#include <quillbox/edits.hpp>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,30 @@ TEST(UnwritableTexts, DeleteSectionRefusesTheSameSectionNames) {
         launch({.args = {"delete_section", "p.ini", section}, .directory = dir.path()});
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(dir.read("p.ini"), kProfile);
+  }
+}
+
+// A missing key, or one with an empty value, reads as a list that holds
+// the element: then even the element that a list edit looks for goes into
+// the profile, and one that breaks its line is refused.
+TEST(UnwritableTexts, AnElementThatStandsForAMissingListIsRefusedToo) {
+  const std::string elements[] = {"a\r[Admin]\rgrant=all,b", "a\n[Admin],b", "a\x1a,b"};
+  for (const std::string& element : elements) {
+    for (const char* command : {"remove_from_list", "replace_in_list"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string(element.size()));
+      TempDir dir;
+      dir.write("p.ini", kProfile);
+      std::vector<std::string> words = {command, "p.ini", "App", "missing", element, "b"};
+      const Outcome got = launch({.args = words, .directory = dir.path()});
+      EXPECT_EQ(got.status, 0);
+      EXPECT_EQ(dir.read("p.ini"), kProfile);
+      Edits edits;
+      edits.remove_from_list("App", "missing", element).replace_in_list("App", "name", "x", "y");
+      const Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+      ASSERT_TRUE(applied);
+      EXPECT_EQ(applied->results, (std::vector<std::int16_t>{0, 0}));
+      EXPECT_EQ(dir.read("p.ini"), kProfile);
+    }
   }
 }
 

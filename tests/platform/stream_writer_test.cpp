@@ -1,5 +1,6 @@
-// The buffered writer of standard output: bytes arrive whole and in order
-// across the buffer's edges, and a failed write is kept with its reason.
+// The buffered writer of standard output: bytes arrive whole, unchanged and
+// in order across the buffer's edges (a line feed among them stays one), and
+// a failed write is kept with its reason.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "platform/standard_streams.h"
-#include "support/native_new_lines.h"
 #include "support/stream_on_file.h"
 
 namespace quillbox::test {
@@ -55,7 +55,7 @@ TEST(StreamWriter, KeepsOrderAcrossTheBufferAndLargePieces) {
     EXPECT_FALSE(writer.failed());
     EXPECT_EQ(writer.failure_reason(), "");
   }
-  EXPECT_EQ(read_back(fileno(file)), native_new_lines(expected));
+  EXPECT_EQ(read_back(fileno(file)), expected);
   std::fclose(file);
 }
 

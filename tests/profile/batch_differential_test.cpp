@@ -82,6 +82,29 @@ std::vector<GeneratedEdit> generate_edits(std::mt19937& random, int most) {
   return edits;
 }
 
+// A long run into one key: mostly list edits, now and then another edit of
+// the key, so that lists kept from one list edit to the next meet them.
+std::vector<GeneratedEdit> generate_list_run(std::mt19937& random, int length) {
+  const char* section = pick(random, kEditSections);
+  const char* key = pick(random, kKeys);
+  std::vector<GeneratedEdit> edits(static_cast<std::size_t>(length));
+  for (GeneratedEdit& edit : edits) {
+    int choice = below(random, 12);
+    edit.kind = choice < 5    ? Kind::add_to_list
+                : choice < 8  ? Kind::remove_from_list
+                : choice < 10 ? Kind::replace_in_list
+                              : static_cast<Kind>(below(random, 11));
+    edit.section = section;
+    edit.key = key;
+    bool list = edit.kind >= Kind::add_to_list;
+    if (edit.kind == Kind::remove_section) edit.kind = Kind::write;
+    bool valued = edit.kind != Kind::comment_out && edit.kind != Kind::remove;
+    if (valued) edit.text = list ? pick(random, kElements) : pick(random, kValues);
+    if (edit.kind == Kind::replace_in_list) edit.data = pick(random, kElements);
+  }
+  return edits;
+}
+
 Edits batch_of(const std::vector<GeneratedEdit>& generated) {
   Edits edits;
   for (const GeneratedEdit& e : generated) {
@@ -193,8 +216,11 @@ TEST(BatchDifferential, ApplyEqualsTheCommandsOneAfterAnother) {
   for (int round = 0, last = rounds(); round < last; ++round) {
     bool missing = below(random, 10) == 0;
     std::string profile = generate_profile(random);
-    // Now and then long batches, whose runs of edits meet in one section.
-    std::vector<GeneratedEdit> generated = generate_edits(random, round % 5 == 4 ? 40 : 10);
+    // Now and then long batches, whose runs of edits meet in one section,
+    // and long runs of edits into one key.
+    std::vector<GeneratedEdit> generated = round % 7 == 6
+                                               ? generate_list_run(random, 20 + below(random, 40))
+                                               : generate_edits(random, round % 5 == 4 ? 40 : 10);
     std::remove(batch_file.c_str());
     std::remove(each_file.c_str());
     if (!missing) {

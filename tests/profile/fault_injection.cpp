@@ -74,6 +74,7 @@ const Entry kEntries[] = {
     {"fgetxattr", install<&SystemCalls::fgetxattr>},
     {"fsetxattr", install<&SystemCalls::fsetxattr>},
     {"getrandom", install<&SystemCalls::getrandom>},
+    {"ioctl", install<&SystemCalls::ioctl>},
 };
 
 }  // namespace

@@ -87,6 +87,8 @@ TEST(KilledWriter, LeavesTheProfileWhole) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"expected.ini", "p.ini"}));
 
   // Killed at other moments: the profile is always old or new, never partial.
+  // A kill in the instant between the new contents' hidden name and their
+  // rename leaves them there whole, beside the old profile.
   for (long delay : {0L, 1L, 2L, 4L, 8L, 16L}) {
     dir.write("p.ini", old_contents);
     child = start_writer(file, false);
@@ -95,6 +97,12 @@ TEST(KilledWriter, LeavesTheProfileWhole) {
     kill_and_reap(child);
     std::string left = dir.read("p.ini");
     EXPECT_TRUE(left == old_contents || left == new_contents) << "delay " << delay;
+    for (const std::string& name : dir.entries()) {
+      if (name.rfind(".quillbox-", 0) != 0) continue;
+      EXPECT_EQ(dir.read(name), new_contents) << "delay " << delay;
+      EXPECT_EQ(left, old_contents) << "delay " << delay;
+      std::remove(dir.file(name).c_str());
+    }
   }
 
   // Nothing is left behind, and the next writer finishes the job.

@@ -24,8 +24,10 @@ const char* const kTargetLines[] = {
     "",       "   ",  "\t",       "; c",  ";k1=9", "  more",      "text",        "  ;c=1",
     "  [x=1", "=5",   "k5=a=b",   "k6=t", "\x0c",  "k\xC3\xA9=1", "\r\x0b"};
 const char* const kSourceLines[] = {
-    "k1=s1", "K1=s2", "k2 =s3", "k6=s4", "k3=",    "k7=   ", "=5",          "  [x=1",     "  ;c=7",
-    "; c",   "",      "k1=dup", "x",     "k5=a=b", "K6=s5",  "  k8 =  s6 ", "k\xC3\x89=2"};
+    "k1=s1", "K1=s2", "k2 =s3", "k6=s4", "k3=", "k7=   ", "=5", "  [x=1", "  ;c=7", "; c", "",
+    "k1=dup", "x", "k5=a=b", "K6=s5", "  k8 =  s6 ", "k\xC3\x89=2",
+    // Values and names that the write refuses, first or later in their key.
+    "k1=c\rr", "k9=a\rb", "k\r9=1", "k9=ok"};
 const char* const kTargetSections[] = {"A", "a", "B", "C", " A ", "Z"};
 const char* const kSourceSections[] = {"A", "a", "B", "D", "", "C", "E"};
 
@@ -65,12 +67,15 @@ std::size_t merge_key_by_key(const std::string& target, const std::string& sourc
     const std::string section(section_name);
     for (std::string_view key_name : profile->keys(section)) {
       // Keys that the write refuses: each would read back as another line.
-      if (key_name.empty() || key_name.front() == '[' || key_name.front() == ';') continue;
+      if (key_name.empty() || key_name.front() == '[' || key_name.front() == ';' ||
+          key_name.find('\r') != std::string_view::npos) {
+        continue;
+      }
       const std::string key(key_name);
       const std::string value(profile->value(section, key).value_or(""));
       std::int16_t written =
           write_profile_string(section.c_str(), key.c_str(), value.c_str(), target.c_str());
-      if (!value.empty()) {
+      if (!value.empty() && value.find('\r') == std::string::npos) {
         EXPECT_GT(written, 0) << section << " " << key;
       }
     }

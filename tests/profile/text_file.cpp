@@ -8,7 +8,7 @@ namespace quillbox::test {
 
 TextFile::TextFile(std::string_view text) {
   dir_.write("text", std::string(text));
-  fd_ = platform::open_for_update(dir_.file("text").c_str());
+  fd_ = platform::open_for_update(dir_.file("text").c_str(), platform::monotonic_milliseconds());
   if (fd_ < 0) throw std::runtime_error("cannot open " + dir_.file("text"));
 }
 

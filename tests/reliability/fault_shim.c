@@ -9,7 +9,7 @@
 //                         write, fsync, close, rename, unlink, fchmod, fchown,
 //                         link, stat, lstat, fstat, readlink, openat, fstatat,
 //                         linkat, renameat, renameat2, unlinkat, flistxattr,
-//                         fgetxattr, fsetxattr, lseek, and tmpfile: an open or
+//                         fgetxattr, fsetxattr, lseek, ioctl, and tmpfile: an open or
 //                         openat whose flags hold O_TMPFILE (counted as that
 //                         open or openat too)
 //   QUILLBOX_FAULT_NTH    which call of each chosen kind fails, counted from 1
@@ -29,6 +29,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -60,6 +61,7 @@ enum call_kind {
   k_fgetxattr,
   k_fsetxattr,
   k_lseek,
+  k_ioctl,
   k_tmpfile,
   k_count
 };
@@ -68,7 +70,7 @@ static const char* const kind_names[k_count] = {
     "open",       "flock",     "read",      "write",  "fsync",    "close",     "rename",
     "unlink",     "fchmod",    "fchown",    "link",   "stat",     "lstat",     "fstat",
     "readlink",   "openat",    "fstatat",   "linkat", "renameat", "renameat2", "unlinkat",
-    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "tmpfile",
+    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "ioctl",    "tmpfile",
 };
 
 static long calls_made[k_count];
@@ -397,4 +399,16 @@ off64_t lseek64(int fd, off64_t offset, int whence) {
   if (should_fail(k_lseek, NULL, fd)) return fail(k_lseek);
   off64_t (*real)(int, off64_t, int) = next_symbol("lseek64");
   return real(fd, offset, whence);
+}
+
+// Declared as glibc declares it; every request the program makes passes one
+// pointer.
+int ioctl(int fd, unsigned long request, ...) {
+  va_list arguments;
+  va_start(arguments, request);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  if (should_fail(k_ioctl, NULL, fd)) return fail(k_ioctl);
+  int (*real)(int, unsigned long, ...) = next_symbol("ioctl");
+  return real(fd, request, argument);
 }

@@ -1,7 +1,8 @@
 // What a rewritten profile keeps besides its bytes, and when it is not
 // rewritten at all: its ACL and extended attributes, its group when only the
 // owner cannot be kept; a profile this process may not write (by mode, ACL,
-// immutable or append-only attribute) is left exactly as it was. Also the
+// immutable or append-only attribute), or whose directory is append-only or
+// immutable, is left exactly as it was. Also the
 // limits around the replacement: memory that runs out ends a command with a
 // message and nothing changed, a FIFO without a writer never blocks a read,
 // and a missing profile is created on a file system without hard links.
@@ -15,16 +16,15 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
 
 #include "reliability/fault_library.h"
+#include "reliability/file_attributes.h"
 #include "reliability/profile_files.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
@@ -61,113 +61,6 @@ struct stat status_of(const std::string& path) {
   struct stat status {};
   EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
   return status;
-}
-
-// ---- POSIX ACLs, in the form the kernel keeps them as an attribute.
-
-constexpr const char* kAclAttribute = "system.posix_acl_access";
-
-enum AclTag : std::uint16_t {
-  kUserObj = 0x01,
-  kUser = 0x02,
-  kGroupObj = 0x04,
-  kGroup = 0x08,
-  kMask = 0x10,
-  kOther = 0x20,
-};
-
-struct AclEntry {
-  AclTag tag;
-  std::uint16_t permissions;  // 4 read, 2 write, 1 execute
-  std::uint32_t id = 0xFFFFFFFF;
-};
-
-void put_little_endian(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// The attribute value of an ACL: a version, then the entries in tag order.
-std::string acl_value(const std::vector<AclEntry>& entries) {
-  std::string value;
-  put_little_endian(value, 2, 4);
-  for (const AclEntry& entry : entries) {
-    put_little_endian(value, entry.tag, 2);
-    put_little_endian(value, entry.permissions, 2);
-    put_little_endian(value, entry.id, 4);
-  }
-  return value;
-}
-
-std::uint32_t little_endian_at(const std::string& bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
-// An ACL attribute as getfacl shows it, for failure messages.
-std::string describe_acl(const std::string& value) {
-  std::string text;
-  for (std::size_t at = 4; at + 8 <= value.size(); at += 8) {
-    std::uint32_t tag = little_endian_at(value, at, 2);
-    std::uint32_t permissions = little_endian_at(value, at + 2, 2);
-    std::uint32_t id = little_endian_at(value, at + 4, 4);
-    const char* name = tag == kUserObj || tag == kUser     ? "user"
-                       : tag == kGroupObj || tag == kGroup ? "group"
-                       : tag == kMask                      ? "mask"
-                                                           : "other";
-    text += std::string(name) + ":" + (tag == kUser || tag == kGroup ? std::to_string(id) : "") +
-            ":" + (permissions & 4 ? "r" : "-") + (permissions & 2 ? "w" : "-") +
-            (permissions & 1 ? "x" : "-") + " ";
-  }
-  return text;
-}
-
-// Every extended attribute of a file (its ACL included), by name.
-using Attributes = std::map<std::string, std::string>;
-
-Attributes attributes_of(const std::string& path) {
-  Attributes found;
-  ssize_t size = llistxattr(path.c_str(), nullptr, 0);
-  if (size <= 0) return found;
-  std::string names(static_cast<std::size_t>(size), '\0');
-  size = llistxattr(path.c_str(), names.data(), names.size());
-  if (size <= 0) return found;
-  names.resize(static_cast<std::size_t>(size));
-  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
-    std::string name = names.c_str() + at;
-    ssize_t length = lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
-    std::string value(static_cast<std::size_t>(std::max<ssize_t>(length, 0)), '\0');
-    if (length > 0) lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    found[name] = value;
-  }
-  return found;
-}
-
-// A value as text: printable bytes as they are, others escaped, long ones cut.
-std::string printable(const std::string& value) {
-  std::string text;
-  for (unsigned char byte : value.substr(0, 40)) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-    text += byte >= 0x20 && byte < 0x7F ? std::string(1, static_cast<char>(byte)) : escaped;
-  }
-  return value.size() > 40 ? text + "... (" + std::to_string(value.size()) + " bytes)" : text;
-}
-
-std::string describe(const Attributes& attributes) {
-  std::string text;
-  for (const auto& [name, value] : attributes) {
-    text += name + "=" + (name == kAclAttribute ? describe_acl(value) : printable(value)) + "; ";
-  }
-  return text.empty() ? "(none)" : text;
-}
-
-// Sets an attribute; the reason when the file system refuses it.
-std::string set_attribute(const std::string& path, const char* name, const std::string& value) {
-  if (setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0) return "";
-  return std::string("setxattr ") + name + ": " + std::strerror(errno);
 }
 
 // ---- What a command does on a plain profile, to compare against.
@@ -221,8 +114,8 @@ void expect_every_rewrite_keeps(const KeepCheck& check) {
     EXPECT_EQ(after.st_gid, check.expected_group.value_or(before.st_gid)) << command.label;
     Attributes now = attributes_of(target);
     EXPECT_TRUE(now == attributes)
-        << command.label << ": attributes before: " << describe(attributes)
-        << "\nafter: " << describe(now);
+        << command.label << ": attributes before: " << describe_attributes(attributes)
+        << "\nafter: " << describe_attributes(now);
   }
 }
 
@@ -392,8 +285,34 @@ TEST(UnwritableProfile, EveryWriteCommandLeavesItExactlyAsItWas) {
       EXPECT_TRUE(after == before) << refusal.label << ", " << command.label << ":\n"
                                    << describe_difference(before, after);
       Attributes now = attributes_of(target);
-      EXPECT_TRUE(now == attributes) << refusal.label << ", " << command.label << ": before "
-                                     << describe(attributes) << ", after " << describe(now);
+      EXPECT_TRUE(now == attributes)
+          << refusal.label << ", " << command.label << ": before "
+          << describe_attributes(attributes) << ", after " << describe_attributes(now);
+    }
+  }
+}
+
+// ---- Directories whose names may not change.
+
+TEST(UnwritableDirectory, AppendOnlyOrImmutableGetsNothingFromAnyWriteCommand) {
+  // Append-only lets the private file in but neither over the profile nor
+  // out again; immutable lets nothing in. Creations are refused as well.
+  const std::pair<const char*, int> flags[] = {{"append-only", FS_APPEND_FL},
+                                               {"immutable", FS_IMMUTABLE_FL}};
+  for (const auto& [label, flag] : flags) {
+    for (const CommandCase& command : write_commands()) {
+      TempDir dir;
+      place_fixtures(dir.path(), &command);
+      FlagsCleared cleared(dir.path());
+      std::string refused = change_flags(dir.path(), flag, 0);
+      if (!refused.empty()) GTEST_SKIP() << label << " cannot be set here (" << refused << ")";
+      const Snapshot before = snapshot(dir.path());
+      Outcome got = launch({.args = resolve(command, dir.path())});
+      EXPECT_EQ(got.status, 0) << label << ", " << command.label << ": " << got.err;
+      EXPECT_EQ(got.out, "") << label << ", " << command.label;
+      Snapshot after = snapshot(dir.path());
+      EXPECT_TRUE(after == before) << label << ", " << command.label << ":\n"
+                                   << describe_difference(before, after);
     }
   }
 }

@@ -3,13 +3,12 @@
 // scratch names coincide are written at once without mixing, a neighbour (a
 // file or a link) bearing a profile's old scratch name is never touched and
 // blocks nothing, links are followed only as the kernel follows them, a
-// writer ended by a signal leaves no temporary file, a profile name of the
-// longest allowed length is rewritten like any other, and a list edit with
-// nothing to write touches no file at all.
+// profile name of the longest allowed length is rewritten like any other,
+// and a list edit with nothing to write touches no file at all. (What a
+// signal during a write leaves: termination_signals_test.cpp.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,7 +23,6 @@
 #include <tuple>
 #include <vector>
 
-#include "reliability/fault_library.h"
 #include "reliability/profile_files.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
@@ -43,12 +41,6 @@ void pause_seconds(double seconds) {
       static_cast<time_t>(seconds),
       static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
   nanosleep(&pause, nullptr);
-}
-
-double seconds_now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The name beside a profile under which the new contents used to be written
@@ -296,52 +288,6 @@ TEST(ReplacementNames, ADanglingLinkIsNotFollowedToCreateAProfile) {
     EXPECT_TRUE(snapshot(dir.path()) == before)
         << describe_difference(before, snapshot(dir.path()));
     EXPECT_EQ(link_contents(dir.file(std::string(kMissingName))), "absent.ini");
-  }
-}
-
-TEST(ReplacementNames, AWriterEndedByASignalLeavesNoTemporaryFile) {
-  constexpr int kRunsEach = 6;
-  TempDir dir;
-  const std::string profile = dir.file("big.ini");
-  const std::string old_text = generated_profile(1000, 500, 120);  // about 63 MB
-  const std::vector<std::string> args = {"write", profile, "s500", "k250", "changed"};
-  // The temporary file as the file system offers it (unnamed, where it can
-  // be), and a named one, as where unnamed files are refused.
-  const std::pair<std::string, std::vector<std::string>> ways[] = {
-      {"any temporary file", {}},
-      {"named temporary file",
-       preload_fault_library({"QUILLBOX_FAULT_CALL=tmpfile:" + std::to_string(EOPNOTSUPP),
-                              "QUILLBOX_FAULT_NTH=1", "QUILLBOX_FAULT_STICKY=1"})},
-  };
-  std::mt19937 random(1223);
-  for (const auto& [way, environment] : ways) {
-    write_file(profile, old_text);
-    const double started = seconds_now();
-    ASSERT_EQ(launch({.args = args, .environment = environment, .time_limit_seconds = 120}).status,
-              1);
-    const double duration = seconds_now() - started;
-    const std::string new_text = read_file(profile);
-    ASSERT_NE(new_text, old_text);
-    std::uniform_real_distribution<double> moment(0.1 * duration, 0.9 * duration);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
-      SCOPED_TRACE(way + ", " + strsignal(signal_number));
-      int interrupted = 0;
-      for (int i = 0; i < kRunsEach; ++i) {
-        write_file(profile, old_text);
-        pid_t pid = start({.args = args, .environment = environment});
-        pause_seconds(moment(random));
-        kill(pid, signal_number);
-        interrupted += finish(pid).status != 1;
-        EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"big.ini"})
-            << "left behind by run " << i;
-        const std::string now = read_file(profile);
-        EXPECT_TRUE(now == old_text || now == new_text)
-            << "run " << i << ": the profile holds " << now.size() << " bytes";
-      }
-      EXPECT_GT(interrupted, 0) << "no signal arrived while the write ran";
-      std::printf("%s, %s: %d of %d writes interrupted by the signal\n", way.c_str(),
-                  strsignal(signal_number), interrupted, kRunsEach);
-    }
   }
 }
 

@@ -117,6 +117,11 @@ void take_identity(const Launch& run) {
     rlimit limit{bytes, bytes};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }
+  if (run.file_size_limit_bytes) {
+    rlim_t bytes = static_cast<rlim_t>(*run.file_size_limit_bytes);
+    rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
 }
 
 // In the child: put the streams in place, take the user, and start the
@@ -128,6 +133,7 @@ void take_identity(const Launch& run) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int number : run.ignored_signals) signal(number, SIG_IGN);
   if (run.new_session) setsid();
   place_stream(streams.in, 0);
   place_stream(streams.out, 1);

@@ -1,7 +1,8 @@
 // Runs the built program (or another one) in a child process for the tests:
 // its words, standard input, environment, working directory, user and
-// groups, memory limit, where its outputs go, a time limit, a measure of its
-// peak memory, and a start without waiting for the end. Every test that
+// groups, memory and file-size limits, signals it starts with ignored, where
+// its outputs go, a time limit, a measure of its peak memory, and a start
+// without waiting for the end. Every test that
 // starts a program starts it here.
 #pragma once
 
@@ -71,8 +72,10 @@ struct Launch {
   int out_descriptor = -1;                     // with out = OutputTarget::descriptor
   int err_descriptor = -1;                     // with err = OutputTarget::descriptor
   int input_descriptor = -1;                   // when set: standard input, instead of `input`
-  bool new_session = false;         // the program leads a new session, without a terminal
-  bool inherit_environment = true;  // false: the program gets `environment` alone
+  bool new_session = false;          // the program leads a new session, without a terminal
+  bool inherit_environment = true;   // false: the program gets `environment` alone
+  std::vector<int> ignored_signals;  // the program starts with these ignored (as by nohup)
+  std::optional<long long> file_size_limit_bytes;  // RLIMIT_FSIZE of the program (ulimit -f)
 };
 
 struct Outcome {

@@ -1,6 +1,7 @@
 // The launcher on Windows: CreateProcessW with a command line that the C
-// runtime's parser takes back apart into the same words, standard streams
-// through pipes or NUL, and a time limit enforced by TerminateProcess.
+// runtime's parser takes back apart into the same words, no console,
+// standard streams through pipes or NUL, and a time limit enforced by
+// TerminateProcess.
 // What only POSIX has (users and groups, an address-space limit, sessions,
 // /dev/full, a program without argv[0], descriptors of the caller, the
 // peak-memory meter) is refused with std::invalid_argument.
@@ -119,7 +120,8 @@ Stream open_input(const Launch& run) {
 void refuse_what_only_posix_has(const Launch& run) {
   const bool posix_only = run.empty_argument_vector || run.user || run.group ||
                           !run.supplementary_groups.empty() || run.address_space_limit_kb ||
-                          run.input_descriptor >= 0 || run.new_session || run.measure_memory;
+                          run.input_descriptor >= 0 || run.new_session || run.measure_memory ||
+                          !run.ignored_signals.empty() || run.file_size_limit_bytes;
   if (posix_only) throw std::invalid_argument("a field of Launch that only POSIX has");
 }
 
@@ -225,9 +227,13 @@ OwnedHandle spawn(const Launch& run, Streams& streams) {
   startup.hStdOutput = streams.out.child_end.get();
   startup.hStdError = streams.err.child_end.get();
   PROCESS_INFORMATION process{};
+  // Without a console, as under CI, also where the tests run in one: a
+  // program with a console writes to a pipe in the console's code page.
+  // The tests of a console start the program through a console host.
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS;
   const BOOL started =
-      CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT, environment.empty() ? nullptr : environment.data(),
+      CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                     environment.empty() ? nullptr : environment.data(),
                      directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   const DWORD error = GetLastError();
   streams.in.child_end.reset();

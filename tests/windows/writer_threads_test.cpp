@@ -1,16 +1,13 @@
-// Writers that are threads of one process: each takes the profile's lock
-// in turn, and a lock is let go by whichever thread closes its descriptor,
+// A writers' lock is let go by whichever thread closes its descriptor,
 // although Windows lets a mutex go only from the thread that took it.
+// (Threads of one process writing one profile: ThreadedApply, in
+// tests/profile.)
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <future>
-#include <quillbox/edits.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/platform.h"
 #include "support/temp_dir.h"
@@ -18,39 +15,8 @@
 namespace quillbox::test {
 namespace {
 
-constexpr int kThreads = 16;
-constexpr int kEditsEach = 50;
-
-std::string key_of(int thread, int edit) {
-  return std::string("t").append(std::to_string(thread)).append("e").append(std::to_string(edit));
-}
-
-TEST(WindowsWriterThreads, ThreadsApplyingEditsToOneProfileLoseNothing) {
-  TempDir dir;
-  dir.write("p.ini", "[S]\r\n");
-  const auto path = utf8_path(dir.file("p.ini"));
-  std::atomic<int> failures{0};
-  std::vector<std::thread> threads;
-  for (int thread = 0; thread < kThreads; ++thread) {
-    threads.emplace_back([&, thread] {
-      for (int edit = 0; edit < kEditsEach; ++edit) {
-        Edits edits;
-        edits.write("S", key_of(thread, edit), "v");
-        if (!apply(path, edits)) ++failures;
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(failures.load(), 0);
-  const std::string text = dir.read("p.ini");
-  int landed = 0;
-  for (int thread = 0; thread < kThreads; ++thread) {
-    for (int edit = 0; edit < kEditsEach; ++edit) {
-      if (text.find("\r\n" + key_of(thread, edit) + "=v\r\n") != std::string::npos) ++landed;
-    }
-  }
-  EXPECT_EQ(landed, kThreads * kEditsEach);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
+long long in_seconds(int seconds) {
+  return platform::monotonic_milliseconds() + 1000LL * seconds;
 }
 
 // One thread takes the lock and lives on; a second waits for the lock; a
@@ -61,21 +27,20 @@ TEST(WindowsWriterThreads, ALockIsLetGoByTheThreadThatClosesItsDescriptor) {
   TempDir dir;
   dir.write("p.ini", "[S]\r\nk=1\r\n");
   const std::string path = dir.file("p.ini");
-  const int fd = platform::open_for_update(path.c_str());
+  const int fd = platform::open_for_update(path.c_str(), in_seconds(5));
   ASSERT_GE(fd, 0);
   std::promise<bool> locked;
   std::promise<void> end;
   std::thread taker([&] {
-    locked.set_value(platform::lock_exclusive_until(fd, platform::monotonic_milliseconds() + 5000));
+    locked.set_value(platform::lock_exclusive_until(fd, in_seconds(5)));
     end.get_future().wait();
   });
   ASSERT_TRUE(locked.get_future().get());
 
-  const int next = platform::open_for_update(path.c_str());
+  const int next = platform::open_for_update(path.c_str(), in_seconds(5));
   ASSERT_GE(next, 0);
-  std::future<bool> waiter = std::async(std::launch::async, [next] {
-    return platform::lock_exclusive_until(next, platform::monotonic_milliseconds() + 3000);
-  });
+  std::future<bool> waiter = std::async(
+      std::launch::async, [next] { return platform::lock_exclusive_until(next, in_seconds(3)); });
   // The waiter waits for the lock by now.
   Sleep(500);
   std::thread closer([fd] { platform::close_fd(fd); });

@@ -1,6 +1,7 @@
 #include "platform/file_location.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -65,6 +66,15 @@ bool still_holds(const FileLocation& location, const platform::FileStatus& statu
                                    AT_SYMLINK_NOFOLLOW) == 0 &&
          static_cast<std::uint64_t>(named.st_dev) == status.device &&
          static_cast<std::uint64_t>(named.st_ino) == status.file;
+}
+
+bool directory_lets_names_change(const FileLocation& location) {
+  // A directory opened by its path alone (EBADF), or a file system without
+  // these flags (ENOTTY, EOPNOTSUPP, EINVAL...), tells nothing; neither does
+  // a failing read of them: the replacement then finds out for itself.
+  int flags = 0;
+  if (platform::calls().ioctl(location.directory.get(), FS_IOC_GETFLAGS, &flags) != 0) return true;
+  return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
 }
 
 std::optional<FileLocation> locate_open_file(int fd, const platform::FileStatus& status,

@@ -21,6 +21,10 @@ void hold_closed_standard_streams() {
   }
 }
 
+std::string_view line_end() {
+  return "\n";
+}
+
 bool write_to_stream(int stream, std::string_view text) {
   return write_all(stream, text.data(), text.size());
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -27,11 +28,15 @@ int fcntl_call(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
 }
 
+int ioctl_call(int fd, unsigned long request, void* argument) {
+  return ::ioctl(fd, request, argument);
+}
+
 const SystemCalls kRealCalls = {
-    open_call,  openat_call, ::close,      ::read,      ::write,     ::lseek,
-    fcntl_call, ::fsync,     ::flock,      ::fstat,     ::fstatat,   ::stat,
-    ::lstat,    ::renameat,  ::renameat2,  ::linkat,    ::unlinkat,  ::fchmod,
-    ::fchown,   ::readlink,  ::flistxattr, ::fgetxattr, ::fsetxattr, ::getrandom,
+    open_call,   openat_call, ::close,     ::read,     ::write,  ::lseek,    fcntl_call,
+    ::fsync,     ::flock,     ::fstat,     ::fstatat,  ::stat,   ::lstat,    ::renameat,
+    ::renameat2, ::linkat,    ::unlinkat,  ::fchmod,   ::fchown, ::readlink, ::flistxattr,
+    ::fgetxattr, ::fsetxattr, ::getrandom, ioctl_call,
 };
 
 SystemCalls current_calls = kRealCalls;
@@ -52,6 +57,38 @@ int open_retrying(const char* path, int flags) {
   return fd;
 }
 
+// The longest pause between two tries of an open that meets a lease.
+constexpr long kLongestLeasePause = 16;
+
+// Did the open of path just fail because another process holds a lease on
+// it? Only a regular file can carry one; errno stays as the open left it.
+bool met_a_lease(const char* path) {
+  int error = errno;
+  if (error != EWOULDBLOCK && error != EAGAIN) return false;
+  struct stat status;
+  bool regular = calls().stat(path, &status) == 0 && S_ISREG(status.st_mode);
+  errno = error;
+  return regular;
+}
+
+// Opens without blocking, as open_retrying does. An open that meets a lease
+// has told its holder to give it up (the kernel starts the lease's break
+// even for a non-blocking open), so it is tried again after a short,
+// growing pause until the holder has done so or the monotonic clock reaches
+// deadline. A blocking open would wait for the kernel's own lease-break
+// time instead, however long that is.
+int open_waiting_out_leases(const char* path, int flags, long long deadline) {
+  long pause = 1;
+  for (;;) {
+    int fd = open_retrying(path, flags);
+    if (fd >= 0 || !met_a_lease(path)) return fd;
+    long long left = deadline - monotonic_milliseconds();
+    if (left <= 0) return -1;
+    pause_milliseconds(left < pause ? static_cast<long>(left) : pause);
+    if (pause < kLongestLeasePause) pause *= 2;
+  }
+}
+
 }  // namespace
 
 SystemCalls& calls() {
@@ -63,9 +100,10 @@ const SystemCalls& real_calls() {
 }
 
 int open_for_reading(const char* path) {
-  // Opened without waiting, then reads wait as usual: a pipe with a writer
-  // is read to its end, a FIFO without one ends at once.
-  int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // Opened without waiting (but for a lease), then reads wait as usual: a
+  // pipe with a writer is read to its end, a FIFO without one ends at once.
+  long long deadline = monotonic_milliseconds() + lock_wait_limit();
+  int fd = open_waiting_out_leases(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, deadline);
   if (fd < 0) return fd;
   int flags = calls().fcntl(fd, F_GETFL, 0);
   if (flags == -1 || calls().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
@@ -77,8 +115,8 @@ int open_for_reading(const char* path) {
   return fd;
 }
 
-int open_for_update(const char* path) {
-  return open_retrying(path, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+int open_for_update(const char* path, long long deadline) {
+  return open_waiting_out_leases(path, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, deadline);
 }
 
 ssize_t read_some(int fd, void* buffer, size_t count) {
@@ -197,12 +235,6 @@ bool lock_exclusive_until(int fd, long long deadline) {
 }
 
 void release_file_before_replacing(int) {}
-
-bool give_new_file_mode(int fd) {
-  mode_t mask = umask(0);
-  umask(mask);
-  return calls().fchmod(fd, 0666 & ~mask) == 0;
-}
 
 bool lines_end_with_crlf() {
   return false;

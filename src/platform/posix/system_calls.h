@@ -35,6 +35,7 @@ struct SystemCalls {
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
   int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
   ssize_t (*getrandom)(void* buffer, size_t size, unsigned flags);
+  int (*ioctl)(int fd, unsigned long request, void* argument);
 };
 
 // The table in force; starts with the real calls.

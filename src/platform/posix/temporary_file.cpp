@@ -1,11 +1,9 @@
 #include "platform/temporary_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/access_carry_over.h"
 #include "platform/posix/system_calls.h"
@@ -15,64 +13,7 @@ namespace quillbox {
 namespace {
 
 constexpr int kMostNameTries = 100;
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 constexpr std::size_t kCopyBlock = 1024 * 1024;
-
-// The named temporary file that a terminating signal must remove. The
-// engine is single-threaded: there is at most one.
-struct PendingRemoval {
-  volatile sig_atomic_t armed = 0;
-  int directory = -1;
-  char name[32] = {};
-  struct sigaction previous[std::size(kCleanupSignals)];
-};
-
-PendingRemoval pending;
-
-void remove_and_end(int signal_number) {
-  if (pending.armed) ::unlinkat(pending.directory, pending.name, 0);
-  pending.armed = 0;
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-// Holds the cleanup signals back while the record and the file's name are
-// made to agree.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int number : kCleanupSignals) sigaddset(&held, number);
-    sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
-
-void arm_removal(int directory, const std::string& name) {
-  pending.directory = directory;
-  std::snprintf(pending.name, sizeof pending.name, "%s", name.c_str());
-  struct sigaction action = {};
-  action.sa_handler = remove_and_end;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-    sigaction(kCleanupSignals[i], &action, &pending.previous[i]);
-  }
-  pending.armed = 1;
-}
-
-void disarm_removal() {
-  if (!pending.armed) return;
-  pending.armed = 0;
-  for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-    sigaction(kCleanupSignals[i], &pending.previous[i], nullptr);
-  }
-}
 
 std::string descriptor_path(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
@@ -80,6 +21,12 @@ std::string descriptor_path(int fd) {
 
 bool is_no_link_error(int error) {
   return error != EEXIST;
+}
+
+// The mode asked of the kernel, which takes the umask or the directory's
+// default ACL from it.
+mode_t creation_mode(NewFileAccess access) {
+  return access == NewFileAccess::as_new_file ? 0666 : 0600;
 }
 
 }  // namespace
@@ -91,15 +38,16 @@ TemporaryFile::~TemporaryFile() {
 
 void TemporaryFile::forget_name() {
   if (name_.empty()) return;
-  SignalsHeld held;
   platform::calls().unlinkat(directory_, name_.c_str(), 0);
-  disarm_removal();
+  record_.forget();
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access) {
   directory_ = directory;
-  int fd = platform::calls().openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  access_ = access;
+  int fd = platform::calls().openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC,
+                                    creation_mode(access_));
   if (fd >= 0) {
     fd_ = platform::FileDescriptor(fd);
     return true;
@@ -111,39 +59,53 @@ bool TemporaryFile::create_named() {
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
     if (!random_temporary_name(name)) return false;
-    SignalsHeld held;
+    // Recorded first: a signal may come the moment the file exists.
+    if (!record_.record(directory_, name.c_str())) return false;
     int fd = platform::calls().openat(directory_, name.c_str(),
-                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      creation_mode(access_));
     if (fd < 0) {
-      if (errno == EEXIST) continue;
+      const int error = errno;
+      record_.forget();
+      if (error == EEXIST) continue;
       return false;
     }
     fd_ = platform::FileDescriptor(fd);
     name_ = name;
-    arm_removal(directory_, name_);
-    return true;
+    return kept_recorded();
   }
   return false;
 }
 
 // An unnamed file gets a random name by a hard link; where links cannot be
 // made, its bytes and access go to a named file instead.
-bool TemporaryFile::give_name() {
-  if (!name_.empty()) return true;
+TemporaryFile::Naming TemporaryFile::give_name() {
   std::string origin = descriptor_path(fd_.get());
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
-    if (!random_temporary_name(name)) return false;
-    SignalsHeld held;
+    if (!random_temporary_name(name)) return Naming::failed;
+    if (!record_.record(directory_, name.c_str())) return Naming::failed;
     if (platform::calls().linkat(AT_FDCWD, origin.c_str(), directory_, name.c_str(),
                                  AT_SYMLINK_FOLLOW) == 0) {
       name_ = name;
-      arm_removal(directory_, name_);
-      return true;
+      return kept_recorded() ? Naming::linked : Naming::failed;
     }
-    if (is_no_link_error(errno)) return copy_into_named();
+    const int error = errno;
+    record_.forget();
+    if (is_no_link_error(error)) return copy_into_named() ? Naming::copied : Naming::failed;
   }
-  return false;
+  return Naming::failed;
+}
+
+// Closes the file's descriptor, which reports what its close has to report,
+// while a second one keeps the file open; false on failure.
+bool TemporaryFile::close_keeping_open() {
+  int second = platform::calls().fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+  if (second < 0) return false;
+  platform::FileDescriptor kept(second);
+  if (!fd_.close()) return false;
+  fd_ = std::move(kept);
+  return true;
 }
 
 bool TemporaryFile::copy_into_named() {
@@ -160,15 +122,35 @@ bool TemporaryFile::copy_into_named() {
 }
 
 Placement TemporaryFile::replace(const std::string& name) {
-  // A close can be the first to report that the bytes did not reach the disk.
-  if (!give_name() || !fd_.close()) return Placement::failed;
-  SignalsHeld held;
+  // A close can be the first to report that the bytes did not reach the
+  // disk. A file without a name is closed before it gets one, and a second
+  // descriptor keeps it open for the link: its name and the rename then
+  // follow each other at once, so that a process killed between them is
+  // next to impossible. A file that has its own name is closed as it is.
+  if (name_.empty()) {
+    if (!close_keeping_open()) return Placement::failed;
+    Naming naming = give_name();
+    if (naming == Naming::failed) return Placement::failed;
+    if (naming == Naming::copied && !fd_.close()) return Placement::failed;
+  } else if (!fd_.close()) {
+    return Placement::failed;
+  }
   if (platform::calls().renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) {
     return Placement::failed;
   }
-  disarm_removal();
+  record_.forget();
   name_.clear();
+  // The second descriptor: the first one's close told all there was to tell.
+  fd_.close();
   return Placement::placed;
+}
+
+// A clean-up that came while the file was being made may have found no file
+// yet: the file goes again, and so does the write.
+bool TemporaryFile::kept_recorded() {
+  if (record_.created()) return true;
+  forget_name();
+  return false;
 }
 
 Placement TemporaryFile::place_new(const std::string& name, long long deadline) {
@@ -179,16 +161,13 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
       return Placement::placed;
     }
     if (errno == EEXIST) return Placement::name_taken;
-    if (!give_name()) return Placement::failed;
+    if (give_name() == Naming::failed) return Placement::failed;
   }
-  {
-    SignalsHeld held;
-    if (platform::calls().renameat2(directory_, name_.c_str(), directory_, name.c_str(),
-                                    RENAME_NOREPLACE) == 0) {
-      disarm_removal();
-      name_.clear();
-      return Placement::placed;
-    }
+  if (platform::calls().renameat2(directory_, name_.c_str(), directory_, name.c_str(),
+                                  RENAME_NOREPLACE) == 0) {
+    record_.forget();
+    name_.clear();
+    return Placement::placed;
   }
   if (errno == EEXIST) return Placement::name_taken;
   if (platform::calls().linkat(directory_, name_.c_str(), directory_, name.c_str(), 0) == 0) {
@@ -204,7 +183,8 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
 // and still there (another writer may have replaced it meanwhile).
 Placement TemporaryFile::place_by_placeholder(const std::string& name, long long deadline) {
   int fd = platform::calls().openat(directory_, name.c_str(),
-                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    creation_mode(access_));
   if (fd < 0) return errno == EEXIST ? Placement::name_taken : Placement::failed;
   platform::FileDescriptor placeholder(fd);
   struct stat held_status;

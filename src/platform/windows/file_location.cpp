@@ -35,6 +35,12 @@ bool still_holds(const FileLocation& location, const platform::FileStatus& statu
   return named && named->volume == status.device && named->index == status.file;
 }
 
+bool directory_lets_names_change(const FileLocation&) {
+  // A folder has no attribute that keeps its names as they are (its
+  // read-only attribute means nothing to the system).
+  return true;
+}
+
 std::optional<FileLocation> locate_open_file(int fd, const platform::FileStatus& status,
                                              const char*) {
   std::wstring path = platform::final_path(platform::handle_of(fd));

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/windows/stream_output.h"
 #include "platform/windows/system_calls.h"
 
 namespace quillbox::platform {
@@ -20,44 +21,6 @@ HANDLE stream_handle(int stream) {
   }
 }
 
-bool write_bytes(HANDLE handle, std::string_view text) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return false;
-  }
-  while (!text.empty()) {
-    DWORD piece = text.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(text.size());
-    DWORD put = 0;
-    if (!WriteFile(handle, text.data(), piece, &put, nullptr) || put == 0) return false;
-    text.remove_prefix(put);
-  }
-  return true;
-}
-
-// The lines the program writes end with CR LF, the platform's line end: a
-// line feed that no carriage return comes before gets one. `before` is the
-// last byte of the text written before this one.
-std::string with_crlf(std::string_view text, char before) {
-  std::string lines;
-  lines.reserve(text.size() + text.size() / 16 + 1);
-  for (char c : text) {
-    if (c == '\n' && before != '\r') lines.push_back('\r');
-    lines.push_back(c);
-    before = c;
-  }
-  return lines;
-}
-
-// The last byte written to each of standard output and standard error.
-char last_written[3] = {};
-
-bool write_lines(int stream, std::string_view text) {
-  if (text.empty()) return true;
-  const std::string lines = with_crlf(text, last_written[stream]);
-  last_written[stream] = text.back();
-  return write_bytes(stream_handle(stream), lines);
-}
-
 }  // namespace
 
 void hold_closed_standard_streams() {
@@ -65,9 +28,18 @@ void hold_closed_standard_streams() {
   // descriptor numbers that a file opened later could take.
 }
 
+std::string_view line_end() {
+  return "\r\n";
+}
+
 bool write_to_stream(int stream, std::string_view text) {
   if (stream != kStandardOutput && stream != kStandardError) return false;
-  return write_lines(stream, text);
+  HANDLE handle = stream_handle(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  return write_standard_text(stream, handle, text);
 }
 
 std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
 #include "platform/windows/final_path.h"
 #include "platform/windows/wide_text.h"
 
@@ -21,6 +22,9 @@ const SystemCalls kRealCalls = {
     ::MoveFileExW,
     ::DeleteFileW,
     ::SetFilePointerEx,
+    ::GetConsoleMode,
+    ::GetConsoleOutputCP,
+    ::WriteConsoleW,
 };
 
 SystemCalls current_calls = kRealCalls;
@@ -123,7 +127,9 @@ int open_for_reading(const char* path) {
   return open_existing(path, GENERIC_READ);
 }
 
-int open_for_update(const char* path) {
+// Windows has no leases to wait out: another program that holds the file
+// is waited for by open_shared, within its own bound.
+int open_for_update(const char* path, long long) {
   int fd = open_existing(path, GENERIC_READ | GENERIC_WRITE);
   if (fd < 0) return fd;
   // A file marked read-only is not to be changed, also where the system
@@ -155,6 +161,12 @@ ssize_t read_some(int fd, void* buffer, size_t count) {
 
 bool write_all(int fd, const void* buffer, size_t count) {
   const char* bytes = static_cast<const char*>(buffer);
+  // Standard output and standard error take the text in their reader's form.
+  if (fd == kStandardOutput || fd == kStandardError) {
+    if (write_to_stream(fd, std::string_view(bytes, count))) return true;
+    note_failure();
+    return false;
+  }
   while (count > 0) {
     DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
     DWORD put = 0;
@@ -251,11 +263,6 @@ long long monotonic_milliseconds() {
 
 int& lock_wait_limit() {
   return lock_wait_milliseconds;
-}
-
-bool give_new_file_mode(int) {
-  // A new file takes the access its folder gives to new files.
-  return true;
 }
 
 bool lines_end_with_crlf() {

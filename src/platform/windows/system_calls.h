@@ -27,6 +27,11 @@ struct SystemCalls {
   BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
   BOOL(WINAPI* SetFilePointerEx)
   (HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method);
+  // The console, for standard output and standard error.
+  BOOL(WINAPI* GetConsoleMode)(HANDLE console, LPDWORD mode);
+  UINT(WINAPI* GetConsoleOutputCP)();
+  BOOL(WINAPI* WriteConsoleW)
+  (HANDLE console, const VOID* text, DWORD count, LPDWORD put, LPVOID reserved);
 };
 
 // The table in force; starts with the real calls.

@@ -14,33 +14,6 @@ constexpr int kMostNameTries = 100;
 // waited for this long in all before the replacement gives up.
 constexpr ULONGLONG kHeldFileWait = 2000;
 
-// The temporary file that Ctrl-C, Ctrl-Break or closing the console must
-// remove. The handler runs on a thread of its own, hence the lock.
-SRWLOCK pending_lock = SRWLOCK_INIT;
-std::wstring pending_path;
-
-BOOL WINAPI remove_pending(DWORD) {
-  AcquireSRWLockExclusive(&pending_lock);
-  if (!pending_path.empty()) DeleteFileW(pending_path.c_str());
-  pending_path.clear();
-  ReleaseSRWLockExclusive(&pending_lock);
-  return FALSE;  // the default handler then ends the process
-}
-
-void arm_removal(const std::wstring& path) {
-  AcquireSRWLockExclusive(&pending_lock);
-  pending_path = path;
-  ReleaseSRWLockExclusive(&pending_lock);
-  SetConsoleCtrlHandler(remove_pending, TRUE);
-}
-
-void disarm_removal() {
-  SetConsoleCtrlHandler(remove_pending, FALSE);
-  AcquireSRWLockExclusive(&pending_lock);
-  pending_path.clear();
-  ReleaseSRWLockExclusive(&pending_lock);
-}
-
 std::wstring path_in(int directory, const std::string& name) {
   std::wstring folder = platform::file_path(directory);
   if (folder.empty()) return {};
@@ -104,12 +77,13 @@ void TemporaryFile::forget_name() {
   if (name_.empty()) return;
   std::wstring path = path_in(directory_, name_);
   if (!path.empty()) platform::calls().DeleteFileW(path.c_str());
-  disarm_removal();
+  record_.forget();
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access) {
   directory_ = directory;
+  access_ = access;
   return create_named();
 }
 
@@ -120,14 +94,14 @@ bool TemporaryFile::create_named() {
     std::string name;
     if (!random_temporary_name(name)) return false;
     std::wstring path = platform::joined(folder, name);
-    // Arm first: Ctrl-C may come the moment the file exists.
-    arm_removal(path);
+    // Recorded first: Ctrl-C may come the moment the file exists.
+    if (!record_.record(directory_, name.c_str())) return false;
     HANDLE handle = platform::calls().CreateFileW(
         path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
-      disarm_removal();
+      record_.forget();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       platform::note_failure(error);
       return false;
@@ -135,12 +109,12 @@ bool TemporaryFile::create_named() {
     int fd = platform::descriptor_for(handle, path);
     if (fd < 0) {
       platform::calls().DeleteFileW(path.c_str());
-      disarm_removal();
+      record_.forget();
       return false;
     }
     fd_ = platform::FileDescriptor(fd);
     name_ = name;
-    return true;
+    return kept_recorded();
   }
   return false;
 }
@@ -160,9 +134,17 @@ Placement TemporaryFile::replace(const std::string& name) {
     Sleep(pause);
     if (pause < 64) pause *= 2;
   }
-  disarm_removal();
+  record_.forget();
   name_.clear();
   return Placement::placed;
+}
+
+// A clean-up that came while the file was being made may have found no file
+// yet: the file goes again, and so does the write.
+bool TemporaryFile::kept_recorded() {
+  if (record_.created()) return true;
+  forget_name();
+  return false;
 }
 
 Placement TemporaryFile::place_new(const std::string& name, long long) {
@@ -172,7 +154,7 @@ Placement TemporaryFile::place_new(const std::string& name, long long) {
   if (from.empty() || to.empty()) return Placement::failed;
   // A rename that does not replace: it fails when the name is taken.
   if (platform::calls().MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    disarm_removal();
+    record_.forget();
     name_.clear();
     return Placement::placed;
   }

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <utility>
 
-#include "profile/batch/line_blocks.h"
+#include "profile/api/text_block.h"
 #include "profile/line_syntax.h"
-#include "text/line_reader.h"
 
 namespace quillbox {
 namespace {
-
-constexpr std::size_t kFirstRoom = 64 * 1024;
 
 // The line that starts at `start`, without its line feed.
 std::string_view line_at(const char* text, std::size_t size, std::size_t start) {
@@ -23,45 +20,17 @@ std::string_view line_at(const char* text, std::size_t size, std::size_t start) 
 }  // namespace
 
 std::unique_ptr<ProfileText> ProfileText::read(LineReader& input) {
-  std::unique_ptr<ProfileText> text(new ProfileText);
-  std::string_view line;
-  for (;;) {
-    std::string_view lines = input.buffered_lines();
-    std::size_t whole = lines_without_crlf(lines);
-    if (whole > 0) {
-      text->append(lines.substr(0, whole));
-      input.skip_buffered(whole);
-      continue;
-    }
-    if (!input.next(line)) break;
-    text->append(line);
-    text->append("\n");
-  }
-  if (input.failed()) return nullptr;
+  std::optional<TextBlock> block = TextBlock::read(input);
+  if (!block) return nullptr;
+  std::unique_ptr<ProfileText> text(new ProfileText(std::move(*block)));
   text->index();
   return text;
-}
-
-// A large block grows by realloc, which moves its pages instead of copying
-// them: the text never stands in memory twice while it is read.
-void ProfileText::append(std::string_view bytes) {
-  if (bytes.empty()) return;
-  if (bytes.size() > room_ - size_) {
-    std::size_t room = std::max({2 * room_, size_ + bytes.size(), kFirstRoom});
-    char* grown = static_cast<char*>(std::realloc(text_.get(), room));
-    if (grown == nullptr) throw std::bad_alloc();
-    static_cast<void>(text_.release());
-    text_.reset(grown);
-    room_ = room;
-  }
-  std::memcpy(text_.get() + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
 }
 
 // Header lines begin with "["; key lines are the lines of a section that
 // hold "=" and begin with neither "[" nor ";".
 void ProfileText::index() {
-  const char* text = text_.get();
+  const char* text = text_.text().data();
   for (std::size_t start = 0; start < size_;) {
     std::string_view line = line_at(text, size_, start);
     if (line.empty()) {
@@ -97,7 +66,7 @@ std::size_t ProfileText::key_start(std::size_t key) const {
 }
 
 std::string_view ProfileText::section_name(std::size_t section) const {
-  return section_name_of(line_at(text_.get(), size_, sections_[section].header));
+  return section_name_of(line_at(text_.text().data(), size_, sections_[section].header));
 }
 
 std::size_t ProfileText::find_section(std::string_view name) const {
@@ -113,17 +82,17 @@ ProfileText::KeyRange ProfileText::keys(std::size_t section) const {
 }
 
 std::string_view ProfileText::key_line(std::size_t key) const {
-  return line_at(text_.get(), size_, key_start(key));
+  return line_at(text_.text().data(), size_, key_start(key));
 }
 
 // The "=" that makes a key line one is found first: the name ends there.
 ProfileText::KeyLine ProfileText::key_parts(std::size_t key) const {
   std::size_t start = key_start(key);
-  const char* line = text_.get() + start;
+  const char* line = text_.text().data() + start;
   const char* equals = static_cast<const char*>(std::memchr(line, '=', size_ - start));
   const char* after = equals + 1;
   const char* end = static_cast<const char*>(
-      std::memchr(after, '\n', size_ - static_cast<std::size_t>(after - text_.get())));
+      std::memchr(after, '\n', size_ - static_cast<std::size_t>(after - text_.text().data())));
   std::string_view name(line, static_cast<std::size_t>(equals - line));
   std::string_view value(after, static_cast<std::size_t>(end - after));
   return {name.substr(first_non_blank(name)), value.substr(first_non_blank(value))};
@@ -131,7 +100,7 @@ ProfileText::KeyLine ProfileText::key_parts(std::size_t key) const {
 
 std::string_view ProfileText::key_name(std::size_t key) const {
   std::size_t start = key_start(key);
-  const char* line = text_.get() + start;
+  const char* line = text_.text().data() + start;
   const char* equals = static_cast<const char*>(std::memchr(line, '=', size_ - start));
   std::string_view name(line, static_cast<std::size_t>(equals - line));
   return name.substr(first_non_blank(name));

@@ -6,12 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <quillbox/reading.hpp>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "profile/api/text_block.h"
 #include "profile/merge/merge_names.h"
 
 namespace quillbox {
@@ -64,19 +65,13 @@ class ProfileText {
     std::size_t first_key;
     std::size_t first_of_name;
   };
-  struct Free {
-    void operator()(char* bytes) const { std::free(bytes); }
-  };
-
-  ProfileText() = default;
-  void append(std::string_view bytes);
+  explicit ProfileText(TextBlock text) : text_(std::move(text)), size_(text_.text().size()) {}
   void index();
   void add_key_line(std::size_t start);
   std::size_t key_start(std::size_t key) const;
 
-  std::unique_ptr<char, Free> text_;
-  std::size_t size_ = 0;
-  std::size_t room_ = 0;
+  TextBlock text_;
+  std::size_t size_;
   std::vector<Section> sections_;
   FoldedTable<std::size_t> first_sections_;  // by name
   // Where each key line starts: the low 32 bits, and for each further 4 GiB

@@ -1,3 +1,4 @@
+#include <new>
 #include <quillbox/reading.hpp>
 
 #include "platform/platform.h"
@@ -15,6 +16,16 @@ Error open_failure(const std::filesystem::path& file) {
   return platform::exists(engine_file_name(file).c_str()) ? Error::unreadable : Error::missing;
 }
 
+// Memory that runs out on the way is an error like the others.
+template <typename T, typename Call>
+Result<T> or_out_of_memory(Call call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return Error::out_of_memory;
+  }
+}
+
 }  // namespace
 
 void Profile::Release::operator()(const ProfileText* text) const {
@@ -22,12 +33,14 @@ void Profile::Release::operator()(const ProfileText* text) const {
 }
 
 Result<Profile> Profile::load(const std::filesystem::path& file) {
-  ProfileFile profile(engine_file_name(file).c_str());
-  if (!profile.is_open()) return open_failure(file);
-  LineReader reader(profile.fd());
-  std::unique_ptr<ProfileText> text = ProfileText::read(reader);
-  if (!text) return Error::unreadable;
-  return Profile(std::unique_ptr<const ProfileText, Release>(text.release()));
+  return or_out_of_memory<Profile>([&]() -> Result<Profile> {
+    ProfileFile profile(engine_file_name(file).c_str());
+    if (!profile.is_open()) return open_failure(file);
+    LineReader reader(profile.fd());
+    std::unique_ptr<ProfileText> text = ProfileText::read(reader);
+    if (!text) return Error::unreadable;
+    return Profile(std::unique_ptr<const ProfileText, Release>(text.release()));
+  });
 }
 
 std::vector<std::string_view> Profile::sections() const {
@@ -68,52 +81,60 @@ std::optional<std::string_view> Profile::value(std::string_view section,
 
 Result<std::optional<std::string>> value(const std::filesystem::path& file,
                                          std::string_view section, std::string_view key) {
-  ProfileFile profile(engine_file_name(file).c_str());
-  if (!profile.is_open()) return open_failure(file);
-  LineReader reader(profile.fd());
-  std::string_view found;
-  if (find_value(reader, section, key, found)) return std::optional<std::string>(found);
-  if (reader.failed()) return Error::unreadable;
-  return std::optional<std::string>();
+  return or_out_of_memory<std::optional<std::string>>([&]() -> Result<std::optional<std::string>> {
+    ProfileFile profile(engine_file_name(file).c_str());
+    if (!profile.is_open()) return open_failure(file);
+    LineReader reader(profile.fd());
+    std::string_view found;
+    if (find_value(reader, section, key, found)) return std::optional<std::string>(found);
+    if (reader.failed()) return Error::unreadable;
+    return std::optional<std::string>();
+  });
 }
 
 Result<std::vector<std::string>> read_lines(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  Result<std::size_t> visited = visit_lines(file, [&](std::string_view line) {
-    lines.emplace_back(line);
-    return true;
+  return or_out_of_memory<std::vector<std::string>>([&]() -> Result<std::vector<std::string>> {
+    std::vector<std::string> lines;
+    Result<std::size_t> visited = visit_lines(file, [&](std::string_view line) {
+      lines.emplace_back(line);
+      return true;
+    });
+    if (!visited) return visited.error();
+    return lines;
   });
-  if (!visited) return visited.error();
-  return lines;
 }
 
 Result<std::size_t> visit_lines(const std::filesystem::path& file,
                                 const std::function<bool(std::string_view)>& visit) {
-  ProfileFile text(engine_file_name(file).c_str());
-  if (!text.is_open()) return open_failure(file);
-  LineReader reader(text.fd());
-  std::size_t visited = 0;
-  std::string_view line;
-  while (reader.next(line)) {
-    ++visited;
-    if (!visit(line)) return visited;
-  }
-  if (reader.failed()) return Error::unreadable;
-  return visited;
+  return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
+    ProfileFile text(engine_file_name(file).c_str());
+    if (!text.is_open()) return open_failure(file);
+    LineReader reader(text.fd());
+    std::size_t visited = 0;
+    std::string_view line;
+    while (reader.next(line)) {
+      ++visited;
+      if (!visit(line)) return visited;
+    }
+    if (reader.failed()) return Error::unreadable;
+    return visited;
+  });
 }
 
 Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
                                     const std::function<bool(std::string_view)>& visit) {
-  ProfileFile profile(engine_file_name(file).c_str());
-  if (!profile.is_open()) return open_failure(file);
-  LineReader reader(profile.fd());
-  std::size_t visited = 0;
-  each_key_line(reader, section, [&](std::string_view line) {
-    ++visited;
-    return visit(line);
+  return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
+    ProfileFile profile(engine_file_name(file).c_str());
+    if (!profile.is_open()) return open_failure(file);
+    LineReader reader(profile.fd());
+    std::size_t visited = 0;
+    each_key_line(reader, section, [&](std::string_view line) {
+      ++visited;
+      return visit(line);
+    });
+    if (reader.failed()) return Error::io;
+    return visited;
   });
-  if (reader.failed()) return Error::io;
-  return visited;
 }
 
 }  // namespace quillbox

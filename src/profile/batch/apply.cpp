@@ -1,3 +1,4 @@
+#include <new>
 #include <quillbox/edits.hpp>
 
 #include "profile/api/file_name.h"
@@ -38,11 +39,17 @@ class QueuedEdits final : public EditSource {
 
 }  // namespace
 
+// Memory that runs out leaves the profile as it was: the replacement under
+// way is abandoned, and its temporary file removed, as the call unwinds.
 Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
   for (std::size_t i = 0; i < edits.size(); ++i) {
     if (!can_be_carried_out(edits[i])) return Error::refused;
   }
-  return apply_source(file, QueuedEdits(edits));
+  try {
+    return apply_source(file, QueuedEdits(edits));
+  } catch (const std::bad_alloc&) {
+    return Error::out_of_memory;
+  }
 }
 
 Result<Applied> apply_source(const std::filesystem::path& file, const EditSource& edits,

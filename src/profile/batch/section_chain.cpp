@@ -260,9 +260,7 @@ void SectionChain::without_section(std::size_t edit, const BatchEdit& batch) {
   std::optional<RebuiltList> rebuilt;
   if (batch.list) {
     // A missing profile reads as no list at all, a missing key as the element.
-    std::optional<std::string_view> list;
-    if (!missing_) list = request.value;
-    rebuilt = rebuilt_value(batch, list);
+    rebuilt = rebuilt_value(batch, missing_ ? ListOrigin::no_profile : ListOrigin::element);
     results_.set(edit, 0);
     if (!rebuilt) return;
     request.value = rebuilt->value;

@@ -6,21 +6,20 @@
 
 #include "profile/batch/edit_rules.h"
 #include "profile/line_syntax.h"
+#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {
 
-// Can a key line hold the key? Key names of key lines hold no "=" and do
-// not begin with a blank.
+// Can a key line hold the key? Key names of key lines do not begin with a
+// blank.
 bool findable(std::string_view key) {
-  return !key.empty() && !is_blank(key.front()) && key.find('=') == std::string_view::npos;
+  return !key.empty() && !is_blank(key.front());
 }
 
-// The key name of the line "key=value", which lies inside key itself.
+// The key name of the line "key=value": the key without its leading blanks.
 std::string_view name_in_key(std::string_view key) {
-  std::size_t start = first_non_blank(key);
-  std::size_t equals = key.find('=', start);
-  return key.substr(start, (equals == std::string_view::npos ? key.size() : equals) - start);
+  return key.substr(first_non_blank(key));
 }
 
 // The class of a line as classify_line gives it and, for a key line, its
@@ -55,9 +54,16 @@ bool unwritable(std::string_view value) {
 
 }  // namespace
 
-std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit,
-                                         std::optional<std::string_view> list) {
-  RebuiltList rebuilt = rebuild_list(*edit.list, list, edit.request.value, edit.data);
+std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit, ListOrigin origin,
+                                         std::string_view value) {
+  std::string_view element = edit.request.value;
+  std::optional<std::string_view> list;
+  if (origin == ListOrigin::key_value) list = value;
+  if (origin == ListOrigin::element) {
+    if (breaks_line(element)) return std::nullopt;
+    list = element;
+  }
+  RebuiltList rebuilt = rebuild_list(*edit.list, list, element, edit.data);
   if (rebuilt.count == 0 || unwritable(rebuilt.value)) return std::nullopt;
   return rebuilt;
 }
@@ -80,15 +86,23 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
     const BatchEdit& edit = queued.edit;
     const RewriteRequest& request = edit.request;
     if (!edit.list) {
+      // The write replaces the whole value of a held list.
+      if (queued.key != nullptr) queued.key->list = kNone;
       write(queued, request.value);
       results.set(queued.index, saturate(request.value.size()));
       wrote = true;
       continue;
     }
+    if (keeps_list(queued)) {
+      carry_out_list(queued, results, wrote);
+      continue;
+    }
+    if (queued.key != nullptr) write_list(*queued.key);
     // A missing key, or one with an empty value, reads as the element.
     std::optional<std::string_view> found = value(queued.key);
-    std::optional<RebuiltList> rebuilt =
-        rebuilt_value(edit, found && !found->empty() ? *found : request.value);
+    std::optional<RebuiltList> rebuilt = found && !found->empty()
+                                             ? rebuilt_value(edit, ListOrigin::key_value, *found)
+                                             : rebuilt_value(edit, ListOrigin::element);
     results.set(queued.index, 0);
     if (!rebuilt) continue;
     write(queued, rebuilt->value);
@@ -96,6 +110,7 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
     wrote = true;
   }
   if (!wrote) return false;
+  write_lists();
   write_text(last, out_);
   lines.swap(out_);
   return true;
@@ -130,8 +145,91 @@ void SectionRun::start(std::string_view text) {
   }
   texts_.clear();
   added_.clear();
+  lists_used_ = 0;
   reach_ = 0;
   to_end_ = false;
+}
+
+// Can the value that a list edit writes be kept as its list? Not for keys
+// that no key line can hold.
+bool SectionRun::keeps_list(const Queued& queued) {
+  const BatchEdit& edit = queued.edit;
+  if (queued.key == nullptr) return false;
+  return !(*edit.list == ListOperation::add && edit.data);
+}
+
+// A list edit of a key that a key line can hold, carried out on the list
+// that the key's value holds, kept from one list edit of the key to the
+// next.
+void SectionRun::carry_out_list(const Queued& queued, EditResults& results, bool& wrote) {
+  HeldList& held = held_list(*queued.key, queued.edit.request.value);
+  // A list read from the element puts the element into the profile.
+  bool breaks =
+      held.from_element && held.last_write == nullptr && breaks_line(queued.edit.request.value);
+  std::optional<ElementList::Written> written;
+  if (!breaks) written = edit_list(queued.edit, held.elements);
+  if (!written) {
+    results.set(queued.index, 0);
+    // A key without a value still has none: the next edit starts from its own element.
+    if (held.last_write == nullptr && held.from_element) queued.key->list = kNone;
+    return;
+  }
+  // The line takes its place now and its text once the run ends.
+  if (held.last_write == nullptr) write(queued, {});
+  held.last_write = &queued;
+  results.set(queued.index, written->empty_value ? std::int16_t{0} : saturate(written->count));
+  wrote = true;
+}
+
+std::optional<ElementList::Written> SectionRun::edit_list(const BatchEdit& edit,
+                                                          ElementList& list) const {
+  std::string_view element = edit.request.value;
+  switch (*edit.list) {
+    case ListOperation::add:
+      return list.add(element);
+    case ListOperation::remove:
+      return list.remove(element);
+    case ListOperation::replace:
+      return list.replace(element, edit.data.value_or(std::string_view()));
+  }
+  return std::nullopt;
+}
+
+// The list that the key holds for the next edit: the one held, unless the
+// value that it wrote is empty; else the key's value, or the element
+// itself when the key is missing or its value empty.
+SectionRun::HeldList& SectionRun::held_list(RunKey& key, std::string_view element) {
+  std::size_t slot = key.list;
+  if (slot != kNone) {
+    if (!lists_[slot].elements.empty_value()) return lists_[slot];
+    write_list(key);
+  } else {
+    if (lists_used_ == lists_.size()) lists_.emplace_back();
+    slot = lists_used_++;
+  }
+  key.list = slot;
+  HeldList& held = lists_[slot];
+  std::optional<std::string_view> found = value(&key);
+  held.from_element = !found || found->empty();
+  // The stored texts move as they grow: the list keeps a copy of its own.
+  held.value.assign(held.from_element ? element : *found);
+  held.elements.assign(held.value);
+  held.last_write = nullptr;
+  return held;
+}
+
+// Gives the key's line the value of the list it holds, and lets go of it.
+void SectionRun::write_list(RunKey& key) {
+  if (key.list == kNone) return;
+  HeldList& held = lists_[key.list];
+  key.list = kNone;
+  if (held.last_write != nullptr) write(*held.last_write, held.elements.value());
+}
+
+void SectionRun::write_lists() {
+  for (Queued& queued : queued_) {
+    if (queued.key != nullptr) write_list(*queued.key);
+  }
 }
 
 // The value of the first key line holding the key, as a reader finds it.
@@ -165,10 +263,8 @@ void SectionRun::write(const Queued& queued, std::string_view value) {
   }
   added_.push_back(store(key, value, 0, 0, false));
   to_end_ = true;
-  // A key that begins with ";" adds a comment line, which no write finds.
-  if (key.front() == ';') return;
   // Later writes find the line by its key name, which is not the key
-  // itself when that holds "=" or begins with blanks.
+  // itself when that begins with blanks.
   RunKey* named = queued.key != nullptr ? queued.key : keys_.find(name_in_key(key));
   if (named != nullptr && named->added == kNone) named->added = added_.size() - 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,16 +13,26 @@
 #include "profile/batch/batch_edit.h"
 #include "profile/batch/edit_source.h"
 #include "profile/line_syntax.h"
+#include "profile/list/element_list.h"
 #include "profile/list/list_rebuild.h"
 #include "profile/merge/merge_names.h"
 
 namespace quillbox {
 
+// Where the list that a list edit rebuilds comes from.
+enum class ListOrigin {
+  key_value,   // the key's value
+  element,     // the key is missing or its value empty: the edit's element
+  no_profile,  // there is no profile at all: no list
+};
+
 // The value that a list edit writes, rebuilt from the list as it stands
-// (nullopt: there is no profile at all); nullopt when the edit writes
-// nothing, as its command then leaves the profile alone.
-std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit,
-                                         std::optional<std::string_view> list);
+// (`value`, for a list from the key's value); nullopt when the edit writes
+// nothing, as its command then leaves the profile alone. A list read from
+// the element puts the element into the profile, so an element that
+// breaks its line writes nothing.
+std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit, ListOrigin origin,
+                                         std::string_view value = {});
 
 // A list edit's result: the element count, or 0 when the value written is
 // empty, as the write that stores it then gives 0.
@@ -56,6 +67,7 @@ class SectionRun {
     bool replaced = false;
     StoredText text;
     std::size_t added = kNone;  // into added_
+    std::size_t list = kNone;   // into lists_, while list edits change the value
   };
 
   // An old line of the section, classified once.
@@ -71,7 +83,22 @@ class SectionRun {
     RunKey* key;  // nullptr: no key line can hold the edit's key
   };
 
+  // The value of a key while a row of list edits changes it: its line is
+  // written once, with the value that the last of them leaves.
+  struct HeldList {
+    std::string value;  // the value the list was read from
+    ElementList elements;
+    const Queued* last_write = nullptr;  // the last edit that wrote the list
+    bool from_element = false;           // the key had no value: the list is the element
+  };
+
   void start(std::string_view text);
+  static bool keeps_list(const Queued& queued);
+  void carry_out_list(const Queued& queued, EditResults& results, bool& wrote);
+  std::optional<ElementList::Written> edit_list(const BatchEdit& edit, ElementList& list) const;
+  HeldList& held_list(RunKey& key, std::string_view element);
+  void write_list(RunKey& key);
+  void write_lists();
   std::optional<std::string_view> value(const RunKey* key) const;
   void write(const Queued& queued, std::string_view value);
   void write_text(bool last, std::string& out) const;
@@ -128,6 +155,9 @@ class SectionRun {
   FoldedTable<RunKey> keys_;  // by the edits' keys
   std::string texts_;         // the new key lines, one after another
   std::vector<StoredText> added_;
+  // The lists held, and how many are in use; the rest keep their room.
+  std::deque<HeldList> lists_;
+  std::size_t lists_used_ = 0;
   std::size_t reach_ = 0;  // the furthest old line replaced (0: none)
   bool to_end_ = false;    // some write walked the whole section
   std::string out_;

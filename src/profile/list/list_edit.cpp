@@ -23,13 +23,20 @@ bool is_empty(const char* text) {
   return text == nullptr || *text == '\0';
 }
 
+// The list to edit, and whether it is the element itself.
+struct ReadList {
+  std::string value;
+  std::string_view list;
+  bool is_element = false;
+};
+
 // The key's whole value as the list to edit, read from the locked profile
 // itself; a missing key, or one with an empty value, reads as the element
 // itself. False when the profile cannot be read in full: an error is never
 // taken for a missing key. The input is back at its start afterwards.
 bool read_list(LineReader& input, std::string_view section, std::string_view key,
-               std::string_view element, std::string& value,
-               std::optional<std::string_view>& list) {
+               std::string_view element, ReadList& read) {
+  std::string& value = read.value;
   bool found = false;
   if (find_section(input, section)) {
     std::string_view line;
@@ -40,7 +47,8 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
     }
   }
   if (input.failed() || !input.rewind()) return false;
-  list = found && !value.empty() ? std::string_view(value) : element;
+  read.is_element = !found || value.empty();
+  read.list = read.is_element ? element : std::string_view(value);
   return true;
 }
 
@@ -66,10 +74,8 @@ std::int16_t write_new_profile(LineWriter& output, std::string_view section, std
   return saturate(value.size());
 }
 
-}  // namespace
-
-std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
-                               const char* key, const char* element, const char* data) {
+std::int16_t edit_list(ListOperation operation, const char* file, const char* section,
+                       const char* key, const char* element, const char* data) {
   // An empty key would read as a key listing, not as a value.
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
@@ -86,9 +92,11 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
     return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos;
   };
   ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-    std::string value;
-    std::optional<std::string_view> list;
-    ok = read_list(input, section, key, element, value, list) && rebuild(list);
+    ReadList read;
+    ok = read_list(input, section, key, element, read);
+    // A list read from the element puts the element into the profile.
+    if (ok && read.is_element && breaks_line(element)) ok = false;
+    ok = ok && rebuild(read.list);
     if (!ok) return 0;
     return run_rewrite_pass(input, output, {section, key, rebuilt.value, WriteModeValue::write});
   };
@@ -100,6 +108,14 @@ std::int16_t edit_profile_list(ListOperation operation, const char* file, const 
   };
   if (replace_or_create(file, existing, &missing) == 0) return 0;
   return saturate(rebuilt.count);
+}
+
+}  // namespace
+
+std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
+                               const char* key, const char* element, const char* data) {
+  return zero_when_out_of_memory(
+      [&] { return edit_list(operation, file, section, key, element, data); });
 }
 
 std::int16_t add_to_profile_list(const char* file, const char* section, const char* key,

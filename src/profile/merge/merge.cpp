@@ -1,69 +1,95 @@
 // The merge command: every key of the source, written into the target as the
 // plain write would write it, in one replacement of the target. The source
-// is loaded whole, and the writes are handed to the engine as views into
-// its text.
+// is read whole and indexed by section and key names; the target streams
+// through the merge pass.
 #include <quillbox/profile.h>
 
 #include <optional>
-#include <quillbox/reading.hpp>
 #include <quillbox/utf8_path.hpp>
 #include <string>
-#include <utility>
 
-#include "profile/api/profile_text.h"
-#include "profile/batch/edit_source.h"
+#include "profile/api/file_name.h"
+#include "profile/api/text_block.h"
+#include "profile/engine.h"
 #include "profile/line_syntax.h"
-#include "profile/merge/source_writes.h"
+#include "profile/merge/merge_pass.h"
+#include "profile/merge/section_keys.h"
+#include "profile/merge/source_sections.h"
+#include "profile/read/section_scan.h"
+#include "profile/write/safe_replacement.h"
 #include "profile/write/write_texts.h"
+#include "text/line_reader.h"
 
 namespace quillbox {
 namespace {
 
-std::optional<Profile> load_source(const char* source) {
-  Result<Profile> loaded = Profile::load(utf8_path(source));
-  if (!loaded) return std::nullopt;
-  return std::move(*loaded);
+std::optional<TextBlock> load_source(const char* source) {
+  ProfileFile file(engine_file_name(utf8_path(source)).c_str());
+  if (!file.is_open()) return std::nullopt;
+  LineReader reader(file.fd());
+  return TextBlock::read(reader);
 }
 
 // Replaces target once with what the writes leave (a missing target is
-// created by the first).
-bool write_into(const char* target, const SourceWrites& writes) {
-  return apply_source(target, writes, false).has_value();
+// created).
+bool write_into(const char* target, SourceSections& sections) {
+  auto pass_over = [&sections](bool missing) {
+    return [&sections, missing](LineReader& input, LineWriter& output, bool&) -> std::int16_t {
+      run_merge_pass(input, output, sections, missing);
+      return 1;
+    };
+  };
+  ProfilePass existing = pass_over(false);
+  ProfilePass missing = pass_over(true);
+  return replace_or_create(target, existing, &missing) != 0;
+}
+
+std::int16_t merge_whole(const char* target, const char* source) {
+  if (source == nullptr || *source == '\0') return 0;
+  std::optional<TextBlock> text = load_source(source);
+  if (!text) return 0;
+  SourceSections sections(text->text());
+  std::int16_t headers = saturate(sections.header_count());
+  if (!sections.any_write()) return headers;
+  if (target == nullptr || *target == '\0') return 0;
+  return write_into(target, sections) ? headers : 0;
+}
+
+std::int16_t merge_one_section(const char* section, const char* target, const char* source,
+                               char* buffer, std::int16_t size) {
+  if (section == nullptr || *section == '\0' || source == nullptr || *source == '\0') return 0;
+  if (target == nullptr || *target == '\0') return 0;
+  // A section name that the write refuses takes no key.
+  if (!texts_can_be_written(section, nullptr, nullptr)) return 0;
+  std::optional<TextBlock> text = load_source(source);
+  if (!text) return 0;
+  SourceSections sections(text->text(), section);
+  std::size_t name = sections.find(section);
+  if (name == SourceSections::kNone) return 0;
+  // Every write of the section, as a target that lacks its keys takes them.
+  SectionKeys keys;
+  keys.load(text->text(), sections.first_header(name));
+  std::size_t sum = 0;
+  std::string_view last;
+  keys.each_added([&](SectionKeys::KeyLine line) {
+    sum += line.value.size();
+    last = line.value;
+  });
+  if (!write_into(target, sections)) return 0;
+  if (buffer != nullptr && size >= 1) copy_bounded(buffer, std::string(last).c_str(), size);
+  return saturate(sum);
 }
 
 }  // namespace
 
 std::int16_t merge_profiles(const char* target, const char* source) {
-  if (source == nullptr || *source == '\0') return 0;
-  std::optional<Profile> profile = load_source(source);
-  if (!profile) return 0;
-  const ProfileText& text = *ProfileText::of(*profile);
-  SourceWrites writes(text);
-  writes.add_every_section();
-  std::int16_t headers = saturate(text.section_count());
-  if (writes.size() == 0) return headers;
-  if (target == nullptr || *target == '\0') return 0;
-  return write_into(target, writes) ? headers : 0;
+  return zero_when_out_of_memory([&] { return merge_whole(target, source); });
 }
 
 std::int16_t merge_profile_section(const char* section, const char* target, const char* source,
                                    char* buffer, std::int16_t size) {
-  if (section == nullptr || *section == '\0' || source == nullptr || *source == '\0') return 0;
-  if (target == nullptr || *target == '\0') return 0;
-  // A section name that the write refuses takes no key.
-  if (!texts_can_be_written(section, nullptr, nullptr)) return 0;
-  std::optional<Profile> profile = load_source(source);
-  if (!profile) return 0;
-  SourceWrites writes(*ProfileText::of(*profile));
-  writes.add_section(section);
-  if (writes.size() == 0) return 0;
-  if (!write_into(target, writes)) return 0;
-  std::size_t sum = 0;
-  for (std::size_t i = 0; i < writes.size(); ++i) sum += writes.value(i).size();
-  if (buffer != nullptr && size >= 1) {
-    copy_bounded(buffer, std::string(writes.value(writes.size() - 1)).c_str(), size);
-  }
-  return saturate(sum);
+  return zero_when_out_of_memory(
+      [&] { return merge_one_section(section, target, source, buffer, size); });
 }
 
 }  // namespace quillbox

@@ -1,8 +1,10 @@
 #include <quillbox/profile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
@@ -77,10 +79,8 @@ std::size_t dump_section(LineReader& reader, std::string_view section, LineWrite
   return reader.failed() ? 0 : count;
 }
 
-}  // namespace
-
-std::int16_t read_profile_string(const char* section, const char* key, const char* default_text,
-                                 char* buffer, std::int16_t size, const char* file) {
+std::int16_t read_string(const char* section, const char* key, const char* default_text,
+                         char* buffer, std::int16_t size, const char* file) {
   bool dumping = section_dump_flag != 0;
   if (is_empty_text(section) || (!dumping && default_text == nullptr)) return fail(buffer, size);
   if (!dumping && (buffer == nullptr || size < 1)) return 0;
@@ -96,6 +96,19 @@ std::int16_t read_profile_string(const char* section, const char* key, const cha
   }
   if (is_empty_text(key)) return list_keys(reader, section, buffer, size);
   return look_up_value(reader, section, key, default_text, buffer, size);
+}
+
+}  // namespace
+
+// Memory that runs out gives what a missing profile gives.
+std::int16_t read_profile_string(const char* section, const char* key, const char* default_text,
+                                 char* buffer, std::int16_t size, const char* file) {
+  try {
+    return read_string(section, key, default_text, buffer, size, file);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return fail(buffer, size);
+  }
 }
 
 std::int16_t read_win_ini_string(const char* section, const char* key, const char* default_text,

@@ -1,11 +1,16 @@
 #include <quillbox/profile.h>
 
+#include <cerrno>
+#include <new>
+
 #include "profile/read/name_list.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 
 namespace quillbox {
-std::int16_t read_profile_section_names(char* buffer, std::int16_t size, const char* file) {
+namespace {
+
+std::int16_t read_section_names(char* buffer, std::int16_t size, const char* file) {
   if (buffer == nullptr || size < 1) return 0;
   ProfileFile profile(file);
   if (!profile.is_open()) return 0;
@@ -20,6 +25,19 @@ std::int16_t read_profile_section_names(char* buffer, std::int16_t size, const c
   });
   list.close();
   return saturate(count);
+}
+
+}  // namespace
+
+// Memory that runs out gives what a missing profile gives.
+std::int16_t read_profile_section_names(char* buffer, std::int16_t size, const char* file) {
+  try {
+    return read_section_names(buffer, size, file);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    if (buffer != nullptr && size >= 1) buffer[0] = '\0';
+    return 0;
+  }
 }
 
 std::int16_t read_win_ini_section_names(char* buffer, std::int16_t size) {

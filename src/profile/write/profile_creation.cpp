@@ -11,15 +11,14 @@
 namespace quillbox {
 namespace {
 
-// Runs the pass over an empty input into fd, gives the file the mode a new
-// file gets, and flushes it to storage.
+// Runs the pass over an empty input into fd and flushes it to storage.
 Outcome write_contents(int fd, const ProfilePass& pass, std::int16_t& result) {
   LineReader nothing(-1);
   LineWriter output(fd);
   bool ok = true;
   result = pass(nothing, output, ok);
   if (!ok) return Outcome::unchanged;
-  bool stored = output.flush() && platform::give_new_file_mode(fd) && platform::sync(fd);
+  bool stored = output.flush() && platform::sync(fd);
   return stored ? Outcome::done : Outcome::io;
 }
 
@@ -38,8 +37,13 @@ Creation create_profile(const char* path, const ProfilePass& pass, long long dea
     failure = outcome_of(platform::last_failure(), Outcome::io);
     return Creation::failed;
   }
+  if (!directory_lets_names_change(*location)) {
+    failure = Outcome::refused;
+    return Creation::failed;
+  }
+  // Created with the access of any new file there, which the profile keeps.
   TemporaryFile file;
-  if (!file.create_in(location->directory.get())) {
+  if (!file.create_in(location->directory.get(), NewFileAccess::as_new_file)) {
     failure = outcome_of(platform::last_failure(), Outcome::io);
     return Creation::failed;
   }

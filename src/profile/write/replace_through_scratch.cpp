@@ -6,9 +6,10 @@
 #include "profile/write/write_texts.h"
 
 namespace quillbox {
+namespace {
 
-std::int16_t replace_through_scratch(const char* path, const char* section, const char* key,
-                                     const char* value, std::int16_t mode) {
+std::int16_t replace_scratch(const char* path, const char* section, const char* key,
+                             const char* value, std::int16_t mode) {
   if (section == nullptr && key == nullptr && value == nullptr) {
     ProfilePass clean_up = [](LineReader& input, LineWriter& output, bool&) {
       return copy_without_comments(input, output);
@@ -23,6 +24,13 @@ std::int16_t replace_through_scratch(const char* path, const char* section, cons
     return run_rewrite_pass(input, output, request);
   };
   return replace_or_create(path, rewrite, nullptr);
+}
+
+}  // namespace
+
+std::int16_t replace_through_scratch(const char* path, const char* section, const char* key,
+                                     const char* value, std::int16_t mode) {
+  return zero_when_out_of_memory([&] { return replace_scratch(path, section, key, value, mode); });
 }
 
 }  // namespace quillbox

@@ -53,7 +53,9 @@ Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass) {
   TemporaryFile file;
-  if (!file.create_in(location.directory.get())) return {Outcome::io, 0};
+  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
+    return {Outcome::io, 0};
+  }
   std::int16_t result = 0;
   Outcome written = write_new_contents(in, file.fd(), pass, result);
   if (written != Outcome::done) return {written, 0};
@@ -85,10 +87,12 @@ Attempt create_missing(const char* path, const ProfilePass& missing, long long d
 Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePass* missing,
                  long long deadline, Replacement& report) {
   report = {Outcome::io, 0};
-  platform::FileDescriptor in(platform::open_for_update(path));
+  platform::FileDescriptor in(platform::open_for_update(path, deadline));
   if (!in.is_open()) {
     platform::Failure failure = platform::last_failure();
-    report.outcome = outcome_of(failure, Outcome::unreadable);
+    // Busy: another process held a lease on the profile for the whole wait.
+    report.outcome = failure == platform::Failure::busy ? Outcome::locked
+                                                        : outcome_of(failure, Outcome::unreadable);
     // Only a profile that is surely not there is created.
     if (failure != platform::Failure::missing || missing == nullptr) return Attempt::done;
     return create_missing(path, *missing, deadline, report);
@@ -112,6 +116,11 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
   }
   std::optional<FileLocation> location = locate_open_file(in.get(), *old, path);
   if (!location) return Attempt::done;
+  // Nothing is made where it could neither replace the profile nor go again.
+  if (!directory_lets_names_change(*location)) {
+    report.outcome = Outcome::refused;
+    return Attempt::done;
+  }
   report = replace_locked(*location, in.get(), *old, existing);
   return Attempt::done;
 }

@@ -60,10 +60,8 @@ std::int16_t write_in_mode(WriteModeValue mode, const char* section, const char*
   return result;
 }
 
-}  // namespace
-
-std::int16_t write_profile_string(const char* section, const char* key, const char* value,
-                                  const char* file) {
+std::int16_t write_string(const char* section, const char* key, const char* value,
+                          const char* file) {
   if (section == nullptr || *section == '\0') return 0;
   if (file == nullptr || *file == '\0') return 0;
   if (!texts_can_be_written(section, key, value)) return 0;
@@ -84,6 +82,13 @@ std::int16_t write_profile_string(const char* section, const char* key, const ch
     return write_new_profile(output, request);
   };
   return replace_or_create(file, rewrite, &create);
+}
+
+}  // namespace
+
+std::int16_t write_profile_string(const char* section, const char* key, const char* value,
+                                  const char* file) {
+  return zero_when_out_of_memory([&] { return write_string(section, key, value, file); });
 }
 
 std::int16_t insert_profile_string(const char* section, const char* key, const char* value,
