@@ -669,8 +669,10 @@ def windows_tools(build):
 
 def measure_windows(folder, windows, settings, scratch):
     """The Windows workloads, with a Wine server that stays up meanwhile (each
-    start of Wine is then as fast as it gets); a server this started ends
-    with them."""
+    start of Wine is then as fast as it gets) and Wine's debugging messages
+    off; a server this started ends with them."""
+    # Wine's debugging messages (its "fixme" lines) cost time of their own.
+    os.environ.setdefault("WINEDEBUG", "-all")
     started = subprocess.run([windows.wineserver, "-p"], stdin=subprocess.DEVNULL).returncode == 0
     # The first start of Wine also starts its services, which stay up with
     # the server: they must not inherit the pipes that check() reads to their
