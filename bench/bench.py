@@ -26,6 +26,8 @@ MERGE_LARGE_OWN_KEYS = 75
 # About 50 MB: a batch of 1,000 writes against one write.
 BATCH_SECTIONS = 10_000
 BATCH_WRITES = 1_000
+# About 93 MB: the large profile of the Windows workload.
+WINDOWS_SECTIONS = 19_000
 
 
 @dataclass
@@ -585,6 +587,108 @@ def list_workloads(folder, tools, settings):
     return [workload]
 
 
+def windows_path(path):
+    """The name under which Windows programs under Wine see a file here: its
+    drive Z: is the root of this file system."""
+    return "Z:" + path
+
+
+def windows_workloads(folder, windows, settings):
+    """quillbox.exe under Wine beside C programs built and run the same way:
+    its start (a program that does nothing), a read in the last section of
+    a ~90 MB profile (ReadFile of the whole file and one scan of its bytes),
+    and a write in its middle section (copy, FlushFileBuffers, MoveFileExW)."""
+    wl.ensure_dir(folder)
+    sections = WINDOWS_SECTIONS
+    original = os.path.join(folder, "large.ini")
+    expected = os.path.join(folder, "large-written.ini")
+    read_request, write_request = wl.large_requests(sections)
+    say(f"   generating {sections} sections x {wl.KEYS_PER_SECTION} keys")
+    wl.write_large(original, sections, False)
+    settings.windows_bytes = os.path.getsize(original)
+    wl.write_large(expected, sections, False, write_request)
+    run = lambda program: f"{windows.wine} {program}"
+    q = run(windows.quillbox)
+    r, w = read_request, write_request
+
+    start = Workload("windows start-up", "do nothing (C)", [
+        Command("do nothing (C)", run(windows.do_nothing), "floor", settings.small),
+        Command("quillbox version", f"{q} version", "quillbox", settings.small, status=1,
+                stdout=""),
+    ])
+    read = Workload("windows large read", "ReadFile + scan (C)", [
+        Command("ReadFile + scan (C)", f"{run(windows.read_scan)} {windows_path(original)}",
+                "floor", settings.large),
+        Command("quillbox read", f"{q} read {windows_path(original)} {r.section} {r.key}",
+                "quillbox", settings.large, status=1, stdout=r.value + "\r\n"),
+    ])
+
+    def copy(name):
+        path = os.path.join(folder, name)
+        return path, f"cp {original} {path}"
+
+    floor_file, floor_prepare = copy("floor.ini")
+    q_file, q_prepare = copy("quillbox.ini")
+    write = Workload("windows large write", "copy+flush+MoveFileExW (C)", [
+        Command("copy+flush+MoveFileExW (C)", f"{run(windows.safe_copy)} {windows_path(floor_file)}",
+                "floor", settings.large, prepare=floor_prepare,
+                same_files=[(floor_file, original)]),
+        Command("quillbox write", f"{q} write {windows_path(q_file)} {w.section} {w.key} {w.value}",
+                "quillbox", settings.large, prepare=q_prepare, status=1,
+                same_files=[(q_file, expected)]),
+    ])
+    add_target(start, "quillbox version", ratio_at_most(1.25, "do nothing"))
+    add_target(read, "quillbox read", ratio_at_most(2.5, "ReadFile + scan"))
+    add_target(write, "quillbox write", ratio_at_most(1.5, "floor"))
+    return [start, read, write]
+
+
+@dataclass
+class WindowsTools:
+    """Wine and the programs cross-built for Windows (bench/run builds them)."""
+
+    wine: str
+    wineserver: str
+    quillbox: str
+    do_nothing: str
+    read_scan: str
+    safe_copy: str
+
+
+def windows_tools(build):
+    wine = "/usr/lib/wine/wine64"
+    if not os.access(wine, os.X_OK):
+        wine = shutil.which("wine64")
+    server = os.path.join(os.path.dirname(wine), "wineserver")
+    if not os.access(server, os.X_OK):
+        server = shutil.which("wineserver") or server
+    floor = lambda name: os.path.join(build, "bench", f"quillbox_floor_{name}.exe")
+    return WindowsTools(wine, server, os.path.join(build, "quillbox.exe"), floor("do_nothing"),
+                        floor("read_scan"), floor("safe_copy"))
+
+
+def measure_windows(folder, windows, settings, scratch):
+    """The Windows workloads, with a Wine server that stays up meanwhile (each
+    start of Wine is then as fast as it gets) and Wine's debugging messages
+    off; a server this started ends with them."""
+    # Wine's debugging messages (its "fixme" lines) cost time of their own.
+    os.environ.setdefault("WINEDEBUG", "-all")
+    started = subprocess.run([windows.wineserver, "-p"], stdin=subprocess.DEVNULL).returncode == 0
+    # The first start of Wine also starts its services, which stay up with
+    # the server: they must not inherit the pipes that check() reads to their
+    # end.
+    subprocess.run([windows.wine, windows.do_nothing], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        workloads = windows_workloads(folder, windows, settings)
+        for workload in workloads:
+            measure(workload, settings, scratch)
+        return workloads
+    finally:
+        if started:
+            subprocess.run([windows.wineserver, "-k"], stdin=subprocess.DEVNULL)
+
+
 # ---------------------------------------------------------------------------
 
 
@@ -611,6 +715,7 @@ class Settings:
     memory_runs: int
     large_sections: int
     large_bytes: int = 0
+    windows_bytes: int = 0
     log: object = None  # where hyperfine's own report goes
     merge_source_bytes: dict = field(default_factory=dict)  # by workload name
 
@@ -637,8 +742,11 @@ def main():
     parser.add_argument("--list-bench", required=True, help="quillbox_list_bench")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
-    parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "list"], action="append",
-                        help="run only these workloads (repeatable)")
+    parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "list",
+                                           "windows"],
+                        action="append", help="run only these workloads (repeatable)")
+    parser.add_argument("--windows-build", help="the Windows cross-build (bench/run makes it)")
+    parser.add_argument("--windows-skipped", help="why the Windows workload cannot run here")
     options = parser.parse_args()
 
     settings = settings_for(options.quick)
@@ -670,7 +778,8 @@ def main():
         with open(os.path.join(disk, "hyperfine.log"), "w", encoding="utf-8") as log:
             settings.log = log
             workloads = []
-            chosen = options.only or ["small", "large", "batch", "merge", "merge-memory", "list"]
+            chosen = options.only or ["small", "large", "batch", "merge", "merge-memory", "list",
+                                       "windows"]
             if "small" in chosen:
                 workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools,
                                              settings)
@@ -694,9 +803,22 @@ def main():
                 workloads += merge_memory_workloads(tmpfs, tools, settings)
             if "list" in chosen:
                 workloads += list_workloads(os.path.join(tmpfs, "list"), tools, settings)
+            if "windows" in chosen and options.windows_build:
+                say("-- Windows, under Wine")
+                windows = windows_tools(os.path.abspath(options.windows_build))
+                workloads += measure_windows(os.path.join(tmpfs, "windows"), windows, settings,
+                                             tmpfs)
+            elif "windows" in chosen:
+                reason = options.windows_skipped or "no Windows build (bench/run makes it)"
+                notes.append(f"Windows workload skipped: {reason}.")
     finally:
         if not options.keep:
             shutil.rmtree(tmpfs, ignore_errors=True)
+    if settings.windows_bytes:
+        notes.insert(1, f"Windows: quillbox.exe and the C floors (bench/windows) cross-built with "
+                     f"MinGW-w64, run by wine64 with a Wine server kept up; profile of "
+                     f"{WINDOWS_SECTIONS} sections x {wl.KEYS_PER_SECTION} keys, "
+                     f"{settings.windows_bytes / 1e6:.1f} MB, on drive Z: (the tmpfs folder).")
     if settings.large_bytes:
         notes.insert(1, f"Large profile: {settings.large_sections} sections x {wl.KEYS_PER_SECTION} "
                      f"keys, {settings.large_bytes / 1e6:.1f} MB.")

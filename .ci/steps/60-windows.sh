@@ -154,11 +154,12 @@ WINEPATH=$(windows_path "$folder") run_example CRLF
 
 echo "-- DLLs the program needs"
 # Only the system's: the C++ runtime and the threads library are linked in.
+# Not USER32 either: under Wine, loading it doubles the program's start-up.
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$dlls" ] || fail "objdump lists no DLL for quillbox.exe"
 while read -r dll; do
   case "${dll,,}" in
-  kernel32.dll | advapi32.dll | msvcrt.dll | user32.dll | shell32.dll | ntdll.dll) ;;
+  kernel32.dll | advapi32.dll | msvcrt.dll | shell32.dll | ntdll.dll) ;;
   *) fail "quillbox.exe needs $dll, which is not the system's" ;;
   esac
 done <<<"$dlls"

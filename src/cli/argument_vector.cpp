@@ -35,6 +35,23 @@ bool shows_utf16(std::string_view first_line) {
   return first_line.find('\0') != std::string_view::npos;
 }
 
+bool is_not_text(const std::vector<bool>& not_text, std::size_t index) {
+  return index < not_text.size() && not_text[index];
+}
+
+// The file that a word that is not text names is not the one that was
+// meant; it is never opened.
+std::int16_t refuse_response_file(std::string_view name) {
+  report_unreadable_response_file(name);
+  return exit_status::no_response_file;
+}
+
+void mark_words_not_text(const std::vector<bool>& not_text, ArgumentVector& vector) {
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    vector.not_text[slot] = is_not_text(not_text, slot);
+  }
+}
+
 }  // namespace
 
 const char* ArgumentVector::text(Slot slot) const {
@@ -47,17 +64,21 @@ std::string_view ArgumentVector::view(Slot slot) const {
   return word ? std::string_view(word) : std::string_view();
 }
 
-ArgumentVector& collect_arguments(int argc, char** argv, ArgumentVector& vector) {
+ArgumentVector& collect_arguments(int argc, char** argv, ArgumentVector& vector,
+                                  const std::vector<bool>& not_text) {
   vector.count = 0;
   vector.collected = 0;
   vector.status = 0;
+  vector.not_text = {};
   if (argc <= 1) {
     show_help();
     vector.status = exit_status::done;
   } else if (argv[1][0] == '@') {
-    vector.status = read_response_file(argv[1] + 1, vector);
+    vector.status = is_not_text(not_text, 1) ? refuse_response_file(argv[1] + 1)
+                                             : read_response_file(argv[1] + 1, vector);
   } else {
     vector.status = collect_command_line(argc, argv, vector);
+    mark_words_not_text(not_text, vector);
   }
   return vector;
 }
@@ -105,6 +126,13 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   vector.count = static_cast<std::int16_t>(taken + 1);
   vector.collected = 1;
   return 0;
+}
+
+bool holds_operand_not_text(const ArgumentVector& vector) {
+  for (std::size_t slot = static_cast<std::size_t>(Slot::file); slot < kSlotCount; ++slot) {
+    if (vector.not_text[slot]) return true;
+  }
+  return false;
 }
 
 void free_arguments(ArgumentVector& vector) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillbox::cli {
 
@@ -32,6 +33,10 @@ struct ArgumentVector {
   // 0: go on to the command lookup; 1: help shown (no arguments); 5: the
   // response file could not be read.
   std::int16_t status = 0;
+  // Slots whose command-line word is not text: Windows can hand over a
+  // word that UTF-8 cannot carry (an unpaired surrogate). Such a word is
+  // kept for messages, and no command takes it as a name or a value.
+  std::array<bool, kSlotCount> not_text{};
 
   // The word of a slot as the engine takes it: nullptr for an empty slot.
   const char* text(Slot slot) const;
@@ -41,8 +46,11 @@ struct ArgumentVector {
 
 // Fills the vector from the command line (or the response file that argv[1]
 // names as @filename) and sets its status; with no argument at all it shows
-// the help pages instead. Returns the vector.
-ArgumentVector& collect_arguments(int argc, char** argv, ArgumentVector& vector);
+// the help pages instead. not_text[i]: argv[i] is not text (absent entries
+// are text); a response file named by such a word cannot be opened.
+// Returns the vector.
+ArgumentVector& collect_arguments(int argc, char** argv, ArgumentVector& vector,
+                                  const std::vector<bool>& not_text = {});
 
 // Copies argv[0..6] into the slots; later words are dropped. Returns 0.
 std::int16_t collect_command_line(int argc, char** argv, ArgumentVector& vector);
@@ -51,6 +59,9 @@ std::int16_t collect_command_line(int argc, char** argv, ArgumentVector& vector)
 // ';' are skipped, every other line is taken whole. Returns 0, or 5 after
 // writing a message when the file cannot be opened or read.
 std::int16_t read_response_file(std::string_view name, ArgumentVector& vector);
+
+// Does a slot from the file operand on hold a word that is not text?
+bool holds_operand_not_text(const ArgumentVector& vector);
 
 // Empties slots 0 to count - 1 and sets count to 0.
 void free_arguments(ArgumentVector& vector);

@@ -7,7 +7,7 @@
 // Windows hands the words over as UTF-16; inside they are UTF-8.
 int wmain(int argc, wchar_t** argv) {
   quillbox::platform::Utf8Arguments arguments(argc, argv);
-  return quillbox::cli::run_program(arguments.count(), arguments.words());
+  return quillbox::cli::run_program(arguments.count(), arguments.words(), arguments.not_text());
 }
 #else
 int main(int argc, char** argv) {

@@ -13,9 +13,9 @@ namespace quillbox::cli {
 namespace {
 
 // Collects the command and carries it out; its exit status.
-int run_command_line(int argc, char** argv) {
+int run_command_line(int argc, char** argv, const std::vector<bool>& not_text) {
   ArgumentVector vector;
-  collect_arguments(argc, argv, vector);
+  collect_arguments(argc, argv, vector, not_text);
   const int status = vector.status != 0 ? vector.status : find_command(vector, kCommandRows);
   free_arguments(vector);
   return status;
@@ -23,13 +23,13 @@ int run_command_line(int argc, char** argv) {
 
 }  // namespace
 
-int run_program(int argc, char** argv) {
+int run_program(int argc, char** argv, const std::vector<bool>& not_text) {
   platform::hold_closed_standard_streams();
   std::string base_name;
   take_program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "", base_name);
   set_program_base_name(base_name);
   try {
-    return run_command_line(argc, argv);
+    return run_command_line(argc, argv, not_text);
   } catch (const std::bad_alloc&) {
     // Everything the command had begun is undone on the way out: the
     // profile keeps its old contents and no temporary file stays.

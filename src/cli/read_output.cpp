@@ -60,11 +60,9 @@ bool look_up(const char* file, const char* section, const char* key, std::string
   return find_value(file, section, key, text);
 }
 
-}  // namespace
-
-std::int16_t print_key_value(const char* file, const char* section, const char* key) {
-  std::string text;
-  const bool found = look_up(file, section, key, text);
+// Prints the text and a line end; 1 when it is a found value and all of it
+// was written.
+std::int16_t print_value_line(std::string_view text, bool found) {
   platform::StreamWriter output(platform::kStandardOutput);
   output.write(text);
   output.write(platform::line_end());
@@ -73,6 +71,18 @@ std::int16_t print_key_value(const char* file, const char* section, const char* 
     return exit_status::nothing_done;
   }
   return found ? exit_status::done : exit_status::nothing_done;
+}
+
+}  // namespace
+
+std::int16_t print_key_value(const char* file, const char* section, const char* key) {
+  std::string text;
+  const bool found = look_up(file, section, key, text);
+  return print_value_line(text, found);
+}
+
+std::int16_t print_no_value() {
+  return print_value_line("", false);
 }
 
 std::int16_t print_section(const char* file, const char* section) {

@@ -13,6 +13,9 @@ namespace quillbox::cli {
 // stored anything.
 std::int16_t print_key_value(const char* file, const char* section, const char* key);
 
+// What read prints for a value that is not there: an empty line; returns 0.
+std::int16_t print_no_value();
+
 // Prints the key lines of the section; 1 when anything was printed.
 std::int16_t print_section(const char* file, const char* section);
 

@@ -93,6 +93,18 @@ std::int16_t run_operation(CommandCode code, const Operands& op) {
   return exit_status::nothing_done;
 }
 
+// A word that is not text names nothing and is no value: the command does
+// nothing, as for a name that is not there (read prints its empty line).
+// help and version take no operands and run as ever.
+bool refuses_operands_not_text(CommandCode code, const ArgumentVector& vector) {
+  return code != CommandCode::help && code != CommandCode::version &&
+         holds_operand_not_text(vector);
+}
+
+std::int16_t refuse_operands_not_text(CommandCode code) {
+  return code == CommandCode::read ? print_no_value() : exit_status::nothing_done;
+}
+
 // A signal that ends the program during a write first removes its
 // temporary file; a file-size limit fails the write instead of ending it.
 std::int16_t run_write(CommandCode code, const Operands& op) {
@@ -115,6 +127,7 @@ void report_nul_in_standard_input_value() {
 }  // namespace
 
 std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
+  if (refuses_operands_not_text(code, vector)) return refuse_operands_not_text(code);
   Operands op = operands_of(vector);
   std::string standard_input_value;
   if (op.value != nullptr && op.value[0] == '-') {

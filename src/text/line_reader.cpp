@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ansi_code_page.h"
+#include "platform/byte_search.h"
 #include "platform/platform.h"
 #include "text/utf8_text.h"
 
@@ -84,9 +85,9 @@ bool LineReader::fill() {
 }
 
 void LineReader::end_text_at_ctrl_z() {
-  const void* stop = std::memchr(block_.data() + begin_, kEndOfText, end_ - begin_);
+  const char* stop = platform::find_byte(block_.data() + begin_, end_ - begin_, kEndOfText);
   if (stop == nullptr) return;
-  end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
+  end_ = static_cast<std::size_t>(stop - block_.data());
   at_end_ = true;
   // What follows the Ctrl-Z is not text, whatever its encoding.
   raw_size_ = 0;
@@ -215,14 +216,14 @@ bool LineReader::take_line(std::string_view& line) {
       return true;
     }
     const char* start = block_.data() + begin_;
-    const void* feed = std::memchr(start, '\n', end_ - begin_);
+    const char* feed = platform::find_byte(start, end_ - begin_, '\n');
     if (feed == nullptr) {
       long_line_.append(start, end_ - begin_);
       begin_ = end_;
       carrying = true;
       continue;
     }
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+    std::size_t length = static_cast<std::size_t>(feed - start);
     begin_ += length + 1;
     if (carrying) {
       long_line_.append(start, length);

@@ -53,7 +53,7 @@ enum class OutputTarget {
 // How to run the program. Designated initializers name the fields in this
 // order.
 struct Launch {
-  std::vector<std::string> args;         // the words after argv[0]
+  std::vector<std::string> args;         // the words after argv[0] (Windows: see wide_word)
   std::vector<std::string> environment;  // extra NAME=VALUE entries
   std::optional<std::string> input;      // standard input; nullopt = /dev/null
   std::string directory;                 // working directory; empty = inherit

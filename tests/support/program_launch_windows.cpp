@@ -172,7 +172,7 @@ std::wstring typed_name(const std::wstring& program) {
 std::wstring command_line(const Launch& run) {
   std::wstring line =
       first_word(run.argv0 ? wide_text(*run.argv0) : typed_name(windows_path(run.program)));
-  for (const std::string& arg : run.args) append_word(line, wide_text(arg));
+  for (const std::string& arg : run.args) append_word(line, wide_word(arg));
   return line;
 }
 

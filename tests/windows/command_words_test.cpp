@@ -113,5 +113,56 @@ TEST(WindowsCommandWords, PathsLongerThan260Characters) {
   }
 }
 
+// A word with an unpaired surrogate, which UTF-8 cannot carry, is refused
+// as a file name, a section, a key, a value or a list element: status 0,
+// nothing written. With U+FFFD in the surrogate's place it would name
+// another file, key or value, and those are there to be found.
+TEST(WindowsCommandWords, WordsWithAnUnpairedSurrogateAreRefused) {
+  const std::string lone = "\xED\xA0\x80";      // U+D800 alone (see wide_word)
+  const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD
+  const std::string profile = "[S]\r\nk=1\r\nk" + replaced + "=found\r\nlist=a\r\n";
+  const std::string other = "[S]\r\nk=other\r\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"read", "b" + lone + ".ini", "S", "k"}, "\r\n"},
+      {{"read", "a.ini", "S", "k" + lone}, "\r\n"},
+      {{"read", "a.ini", "S" + lone, "k"}, "\r\n"},
+      {{"read", "b" + lone + ".ini", "S"}, ""},
+      {{"write", "b" + lone + ".ini", "S", "k", "v"}, ""},
+      {{"write", "c" + lone + ".ini", "S", "k", "v"}, ""},
+      {{"write", "a.ini", "S", "k" + lone, "v"}, ""},
+      {{"write", "a.ini", "S" + lone, "k", "v"}, ""},
+      {{"write", "a.ini", "S", "k", "v" + lone}, ""},
+      {{"write", "a.ini", "S", "k", "-" + lone}, ""},
+      {{"add_to_list", "a.ini", "S", "list", "x" + lone}, ""},
+      {{"delete_section", "a.ini", "S" + lone}, ""},
+      {{"merge", "a.ini", "b" + lone + ".ini"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args.back());
+    TempDir dir;
+    dir.write("a.ini", profile);
+    dir.write("b" + replaced + ".ini", other);
+    const Outcome outcome = launch({.args = c.args, .input = "v", .directory = dir.path()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.ini", "b" + replaced + ".ini"}));
+    EXPECT_EQ(dir.read("a.ini"), profile);
+    EXPECT_EQ(dir.read("b" + replaced + ".ini"), other);
+  }
+}
+
+// A response file named by such a word is not opened: another file would be.
+TEST(WindowsCommandWords, AResponseFileNamedWithAnUnpairedSurrogateIsNotOpened) {
+  TempDir dir;
+  dir.write("r\xEF\xBF\xBD", "write\r\na.ini\r\nS\r\nk\r\nv\r\n");
+  const Outcome outcome = launch({.args = {"@r\xED\xA0\x80"}, .directory = dir.path()});
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_NE(outcome.err.find("couldn't open the response file"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(dir.exists("a.ini"));
+}
+
 }  // namespace
 }  // namespace quillbox::test

@@ -1,5 +1,5 @@
 // The descriptors of the Windows unit: small numbers for the engine, each
-// standing for a file handle and, for a locked profile, the lock's mutex.
+// standing for a file handle and, for a locked profile, its held lock.
 // Numbers 0 to 2 stand for the standard streams and are never given out.
 #include <mutex>
 #include <vector>
@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
   HANDLE file = INVALID_HANDLE_VALUE;
-  HANDLE lock = nullptr;
+  HeldLock lock;
   std::wstring path;
   bool used = false;
 };
@@ -51,7 +51,7 @@ int descriptor_for(HANDLE handle, const std::wstring& path) {
   std::size_t slot = 0;
   while (slot < table.size() && table[slot].used) ++slot;
   if (slot == table.size()) table.emplace_back();
-  table[slot] = Entry{handle, nullptr, path, true};
+  table[slot] = Entry{handle, HeldLock{}, path, true};
   return static_cast<int>(slot) + kFirstDescriptor;
 }
 
@@ -61,15 +61,16 @@ std::wstring opened_path(int fd) {
   return entry == nullptr ? std::wstring() : entry->path;
 }
 
-void attach_lock(int fd, HANDLE mutex) {
-  std::lock_guard<std::mutex> held(table_lock);
-  Entry* entry = entry_of(fd);
-  if (entry == nullptr) {
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    return;
+void attach_lock(int fd, HeldLock lock) {
+  {
+    std::lock_guard<std::mutex> held(table_lock);
+    Entry* entry = entry_of(fd);
+    if (entry != nullptr) {
+      entry->lock = lock;
+      return;
+    }
   }
-  entry->lock = mutex;
+  let_go(lock);
 }
 
 void replace_file(int fd, HANDLE file) {
@@ -92,15 +93,19 @@ void close_file_only(int fd) {
 }
 
 bool close_descriptor(int fd) {
-  std::lock_guard<std::mutex> held(table_lock);
-  Entry* entry = entry_of(fd);
-  if (entry == nullptr) return false;
-  bool closed = entry->file == INVALID_HANDLE_VALUE || CloseHandle(entry->file) != 0;
-  if (entry->lock != nullptr) {
-    ReleaseMutex(entry->lock);
-    CloseHandle(entry->lock);
+  HeldLock lock;
+  bool closed = false;
+  {
+    std::lock_guard<std::mutex> held(table_lock);
+    Entry* entry = entry_of(fd);
+    if (entry == nullptr) return false;
+    closed = entry->file == INVALID_HANDLE_VALUE || CloseHandle(entry->file) != 0;
+    lock = entry->lock;
+    *entry = Entry{};
   }
-  *entry = Entry{};
+  // The file is closed before the lock goes: the next writer may then
+  // rename over it at once.
+  let_go(lock);
   return closed;
 }
 

@@ -12,17 +12,17 @@ bool is_link(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-// Splits a system path into its folder, opened, and its last part.
+// Splits a system path into its folder, opened, and its last part. A name
+// that UTF-8 cannot carry (an unpaired surrogate) has no location: the
+// engine would give it back as another name.
 std::optional<FileLocation> open_parent(const std::wstring& path) {
-  std::size_t slash = path.rfind(L'\\');
-  if (slash == std::wstring::npos || slash + 1 == path.size()) return std::nullopt;
-  std::wstring folder = path.substr(0, slash);
-  // The root of a drive is "C:\", not "C:".
-  if (!folder.empty() && folder.back() == L':') folder += L'\\';
-  std::string name = platform::utf8_from_wide(path.substr(slash + 1));
-  int fd = platform::open_folder(folder);
+  std::optional<platform::PathParts> parts = platform::split_path(path);
+  if (!parts) return std::nullopt;
+  std::optional<std::string> name = platform::exact_utf8_from_wide(parts->name);
+  if (!name) return std::nullopt;
+  int fd = platform::open_folder(parts->folder);
   if (fd < 0) return std::nullopt;
-  return FileLocation{platform::FileDescriptor(fd), std::move(name)};
+  return FileLocation{platform::FileDescriptor(fd), std::move(*name)};
 }
 
 }  // namespace

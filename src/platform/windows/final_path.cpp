@@ -19,6 +19,15 @@ std::wstring final_path(HANDLE handle) {
   return path;
 }
 
+std::optional<PathParts> split_path(const std::wstring& path) {
+  std::size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos || slash + 1 == path.size()) return std::nullopt;
+  PathParts parts{path.substr(0, slash), path.substr(slash + 1)};
+  // The root of a drive is "C:\", not "C:".
+  if (!parts.folder.empty() && parts.folder.back() == L':') parts.folder += L'\\';
+  return parts;
+}
+
 int open_folder(const std::wstring& path) {
   HANDLE handle = calls().CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

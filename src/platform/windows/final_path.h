@@ -13,6 +13,16 @@ namespace quillbox::platform {
 // Empty when the system cannot tell.
 std::wstring final_path(HANDLE handle);
 
+// A system path's folder and its last part: "\\?\C:\dir\app.ini" gives
+// "\\?\C:\dir" and "app.ini", and a file at the root of a drive has the
+// root ("\\?\C:\") for its folder. Absent for a path that ends in "\" or
+// holds none.
+struct PathParts {
+  std::wstring folder;
+  std::wstring name;
+};
+std::optional<PathParts> split_path(const std::wstring& path);
+
 // Opens a folder for use as the place of new files; -1 on failure.
 int open_folder(const std::wstring& path);
 

@@ -51,7 +51,15 @@ int open_existing(const char* path, DWORD access) {
     return -1;
   }
   HANDLE handle = open_shared(name, access, false);
-  return handle == INVALID_HANDLE_VALUE ? -1 : descriptor_for(handle, name);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  // A device (NUL, the console, a pipe) is no profile, and reading one
+  // could wait for input: refused at once.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    note_failure(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return descriptor_for(handle, name);
 }
 
 std::optional<FileStatus> status_from(HANDLE handle) {

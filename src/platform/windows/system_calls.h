@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/windows/writer_lock.h"
+
 namespace quillbox::platform {
 
 struct SystemCalls {
@@ -68,9 +70,9 @@ int descriptor_for(HANDLE handle, const std::wstring& path);
 // there is none.
 std::wstring opened_path(int fd);
 
-// Gives the descriptor a held lock (a mutex this thread owns), released
-// when the descriptor is closed.
-void attach_lock(int fd, HANDLE mutex);
+// Gives the descriptor a held lock, let go when the descriptor is closed
+// (from whichever thread closes it).
+void attach_lock(int fd, HeldLock lock);
 
 // Closes the file of the descriptor now but keeps its lock until the
 // descriptor itself is closed.

@@ -1,5 +1,6 @@
 #include "profile/read/section_scan.h"
 
+#include "platform/byte_search.h"
 #include "platform/platform.h"
 
 namespace quillbox {
@@ -22,10 +23,10 @@ std::size_t lines_before_bracket(std::string_view lines) {
   if (lines.empty() || lines.front() == '[') return 0;
   std::size_t from = 1;
   for (;;) {
-    std::size_t bracket = lines.find('[', from);
-    if (bracket == std::string_view::npos) return lines.size();
-    if (lines[bracket - 1] == '\n') return bracket;
-    from = bracket + 1;
+    const char* bracket = platform::find_byte(lines.data() + from, lines.size() - from, '[');
+    if (bracket == nullptr) return lines.size();
+    if (bracket[-1] == '\n') return static_cast<std::size_t>(bracket - lines.data());
+    from = static_cast<std::size_t>(bracket - lines.data()) + 1;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "profile/write/verbatim_copy.h"
 
-#include <cstring>
-
+#include "platform/byte_search.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -26,9 +25,9 @@ std::size_t first_line_beginning_with(std::string_view lines, char c) {
   std::size_t at = 0;
   while (at < lines.size()) {
     if (lines[at] == c && (at == 0 || lines[at - 1] == '\n')) return at;
-    const void* hit = std::memchr(lines.data() + at + 1, c, lines.size() - at - 1);
+    const char* hit = platform::find_byte(lines.data() + at + 1, lines.size() - at - 1, c);
     if (hit == nullptr) return lines.size();
-    at = static_cast<std::size_t>(static_cast<const char*>(hit) - lines.data());
+    at = static_cast<std::size_t>(hit - lines.data());
   }
   return lines.size();
 }
@@ -40,8 +39,8 @@ bool copies_verbatim(std::string_view lines, bool crlf) {
   const char* end = begin + lines.size();
   if (!crlf) {
     // A CR right before a line feed is dropped on reading.
-    for (const char* cr = begin; (cr = static_cast<const char*>(std::memchr(
-                                      cr, '\r', static_cast<std::size_t>(end - cr)))) != nullptr;
+    for (const char* cr = begin;
+         (cr = platform::find_byte(cr, static_cast<std::size_t>(end - cr), '\r')) != nullptr;
          ++cr) {
       if (cr + 1 < end && cr[1] == '\n') return false;
     }
@@ -49,8 +48,7 @@ bool copies_verbatim(std::string_view lines, bool crlf) {
   }
   // Every line feed must already stand behind a CR.
   for (const char* feed = begin;
-       (feed = static_cast<const char*>(
-            std::memchr(feed, '\n', static_cast<std::size_t>(end - feed)))) != nullptr;
+       (feed = platform::find_byte(feed, static_cast<std::size_t>(end - feed), '\n')) != nullptr;
        ++feed) {
     if (feed == begin || feed[-1] != '\r') return false;
   }
