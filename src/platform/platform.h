@@ -101,6 +101,9 @@ bool sync(int fd);
 // Milliseconds of a clock that never goes back.
 long long monotonic_milliseconds();
 
+// Waits that long, also when a signal comes meanwhile.
+void pause_milliseconds(long milliseconds);
+
 // Takes an exclusive advisory lock on fd, waiting for it until the
 // monotonic clock reaches deadline; false when the wait ran out or the call
 // failed.

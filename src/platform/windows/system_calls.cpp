@@ -256,6 +256,10 @@ bool sync(int fd) {
   return false;
 }
 
+void pause_milliseconds(long milliseconds) {
+  Sleep(static_cast<DWORD>(milliseconds));
+}
+
 long long monotonic_milliseconds() {
   return static_cast<long long>(GetTickCount64());
 }

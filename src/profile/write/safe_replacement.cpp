@@ -68,7 +68,14 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   return {Outcome::done, result};
 }
 
-enum class Attempt { done, try_again };
+// How one try ended: for good, or to be tried again because another writer
+// replaced the profile meanwhile, or because the profile, which the caller
+// found there, is missing now (a system that puts a new file under a name
+// in two steps leaves it missing for a moment).
+enum class Attempt { done, try_again, missing_now };
+
+// How long a profile that went missing is looked for again.
+constexpr long long kMissingGrace = 50;
 
 Attempt create_missing(const char* path, const ProfilePass& missing, long long deadline,
                        Replacement& report) {
@@ -92,8 +99,9 @@ Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePas
     // Busy: another process held a lease on the profile for the whole wait.
     report.outcome = failure == platform::Failure::busy ? Outcome::locked
                                                         : outcome_of(failure, Outcome::unreadable);
+    if (failure != platform::Failure::missing) return Attempt::done;
     // Only a profile that is surely not there is created.
-    if (failure != platform::Failure::missing || missing == nullptr) return Attempt::done;
+    if (missing == nullptr) return Attempt::missing_now;
     return create_missing(path, *missing, deadline, report);
   }
   // The wait running out touches nothing.
@@ -145,9 +153,17 @@ Replacement replace_or_create_reporting(const char* path, const ProfilePass& exi
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
   long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
+  long long missing_since = -1;
   Replacement report;
   do {
-    if (try_once(path, existing, missing, deadline, report) == Attempt::done) return report;
+    Attempt attempt = try_once(path, existing, missing, deadline, report);
+    if (attempt == Attempt::done) return report;
+    if (attempt == Attempt::missing_now) {
+      long long now = platform::monotonic_milliseconds();
+      if (missing_since < 0) missing_since = now;
+      if (now - missing_since >= kMissingGrace) return report;
+      platform::pause_milliseconds(1);
+    }
   } while (platform::monotonic_milliseconds() < deadline);
   return {Outcome::locked, 0};
 }
