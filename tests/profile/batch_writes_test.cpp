@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "profile/batch/batch_pass.h"
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_reader.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "profile/api/text_block.h"
-#include "profile/merge/merge_names.h"
+#include "profile/core/name_index.h"
 
 namespace quillbox {
 

@@ -2,8 +2,8 @@
 #include <quillbox/reading.hpp>
 
 #include "platform/platform.h"
-#include "profile/api/file_name.h"
 #include "profile/api/profile_text.h"
+#include "profile/core/file_name.h"
 #include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"

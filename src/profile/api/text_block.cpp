@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "profile/batch/line_blocks.h"
+#include "profile/core/line_blocks.h"
 #include "text/line_reader.h"
 
 namespace quillbox {

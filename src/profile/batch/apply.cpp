@@ -1,10 +1,10 @@
 #include <new>
 #include <quillbox/edits.hpp>
 
-#include "profile/api/file_name.h"
 #include "profile/batch/batch_edit.h"
 #include "profile/batch/batch_pass.h"
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
+#include "profile/core/file_name.h"
 #include "profile/engine.h"
 #include "profile/write/safe_replacement.h"
 

@@ -1,6 +1,6 @@
 #include "profile/batch/batch_edit.h"
 
-#include "profile/write/write_texts.h"
+#include "profile/core/write_texts.h"
 
 namespace quillbox {
 namespace {

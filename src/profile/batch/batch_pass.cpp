@@ -16,10 +16,10 @@
 // edit can change them.
 #include "profile/batch/batch_pass.h"
 
-#include "profile/batch/line_blocks.h"
 #include "profile/batch/section_chain.h"
+#include "profile/core/line_blocks.h"
+#include "profile/core/name_index.h"
 #include "profile/line_syntax.h"
-#include "profile/merge/merge_names.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/verbatim_copy.h"
 #include "text/line_reader.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
 #include "profile/line_syntax.h"
 #include "text/line_writer.h"
 

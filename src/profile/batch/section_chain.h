@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "profile/batch/batch_edit.h"
-#include "profile/batch/edit_source.h"
 #include "profile/batch/section_run.h"
-#include "profile/merge/merge_names.h"
+#include "profile/core/edit_source.h"
+#include "profile/core/name_index.h"
 
 namespace quillbox {
 

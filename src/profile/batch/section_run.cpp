@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
+#include "profile/core/write_texts.h"
 #include "profile/line_syntax.h"
-#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {

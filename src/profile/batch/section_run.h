@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "profile/batch/batch_edit.h"
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
+#include "profile/core/name_index.h"
 #include "profile/line_syntax.h"
 #include "profile/list/element_list.h"
 #include "profile/list/list_rebuild.h"
-#include "profile/merge/merge_names.h"
 
 namespace quillbox {
 

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/list/list_rebuild.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/rewrite_pass.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 

@@ -8,8 +8,9 @@
 #include <quillbox/utf8_path.hpp>
 #include <string>
 
-#include "profile/api/file_name.h"
 #include "profile/api/text_block.h"
+#include "profile/core/file_name.h"
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/merge/merge_pass.h"
@@ -17,7 +18,6 @@
 #include "profile/merge/source_sections.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
 #include "text/line_reader.h"
 
 namespace quillbox {

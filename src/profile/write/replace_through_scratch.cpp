@@ -1,9 +1,9 @@
 #include <quillbox/profile.h>
 
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/write/rewrite_pass.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {

@@ -1,6 +1,6 @@
 #include "profile/write/rewrite_pass.h"
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
 #include "profile/engine.h"
 #include "profile/write/verbatim_copy.h"
 #include "text/line_reader.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/write/rewrite_pass.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
 #include "text/line_writer.h"
 
 namespace quillbox {

@@ -1,4 +1,4 @@
-#include "profile/write/write_texts.h"
+#include "profile/core/write_texts.h"
 
 #include <cstring>
 
