@@ -17,3 +17,4 @@
 #include <quillbox/result.hpp>
 #include <quillbox/temporary_files.hpp>
 #include <quillbox/utf8_path.hpp>
+#include <quillbox/verbs.hpp>

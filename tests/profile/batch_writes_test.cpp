@@ -144,7 +144,7 @@ class QueuedWrites final : public EditSource {
  public:
   explicit QueuedWrites(const Edits& edits) : edits_(edits) {}
   std::size_t size() const override { return edits_.size(); }
-  Edits::Edit edit(std::size_t i) const override { return edits_[i]; }
+  Request edit(std::size_t i) const override { return edits_[i]; }
 
  private:
   const Edits& edits_;

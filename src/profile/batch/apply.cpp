@@ -21,9 +21,12 @@ Error error_of(Outcome outcome) {
       return Error::refused;
     case Outcome::locked:
       return Error::locked;
-    default:
-      return Error::io;
+    case Outcome::done:
+    case Outcome::unchanged:
+    case Outcome::io:
+      break;
   }
+  return Error::io;
 }
 
 // The queued edits of a batch, handed out as they stand.
@@ -31,33 +34,18 @@ class QueuedEdits final : public EditSource {
  public:
   explicit QueuedEdits(const Edits& edits) : edits_(edits) {}
   std::size_t size() const override { return edits_.size(); }
-  Edits::Edit edit(std::size_t i) const override { return edits_[i]; }
+  Request edit(std::size_t i) const override { return edits_[i]; }
 
  private:
   const Edits& edits_;
 };
 
-}  // namespace
-
-// Memory that runs out leaves the profile as it was: the replacement under
-// way is abandoned, and its temporary file removed, as the call unwinds.
-Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    if (!can_be_carried_out(edits[i])) return Error::refused;
-  }
-  try {
-    return apply_source(file, QueuedEdits(edits));
-  } catch (const std::bad_alloc&) {
-    return Error::out_of_memory;
-  }
-}
-
-Result<Applied> apply_source(const std::filesystem::path& file, const EditSource& edits,
-                             bool with_results) {
+// Applies the batch, which can be carried out, to the profile.
+Result<Applied> apply_source(const std::filesystem::path& file, const EditSource& edits) {
   Applied applied;
-  if (with_results) applied.results.assign(edits.size(), 0);
+  applied.results.assign(edits.size(), 0);
   if (edits.size() == 0) return applied;
-  EditResults results(with_results ? &applied.results : nullptr);
+  EditResults results(&applied.results);
   if (file.empty()) return Error::missing;
 
   // The pass abandons the replacement when no edit rewrote the profile, so
@@ -76,6 +64,21 @@ Result<Applied> apply_source(const std::filesystem::path& file, const EditSource
     return applied;
   }
   return error_of(replacement.outcome);
+}
+
+}  // namespace
+
+// Memory that runs out leaves the profile as it was: the replacement under
+// way is abandoned, and its temporary file removed, as the call unwinds.
+Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (!can_be_carried_out(edits[i])) return Error::refused;
+  }
+  try {
+    return apply_source(file, QueuedEdits(edits));
+  } catch (const std::bad_alloc&) {
+    return Error::out_of_memory;
+  }
 }
 
 }  // namespace quillbox

@@ -52,7 +52,7 @@ class EditsByName {
         part = add_run(section, i);
       }
       previous = section;
-      previous_removes = edits.kind(i) == Edits::Kind::remove_section;
+      previous_removes = edits.verb(i) == Verb::remove_section;
       if (previous_removes) parts_[part].removes = true;
     }
   }

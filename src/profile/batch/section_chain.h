@@ -79,9 +79,9 @@ class SectionChain {
   std::size_t first_of(std::string_view section) const;
   void carry_out_range(EditRange range);
   void carry_out_run(std::size_t section);
-  void carry_out_alone(std::size_t section, std::size_t edit, const BatchEdit& batch);
+  void carry_out_alone(std::size_t section, std::size_t edit, const Request& request);
   void remove_section(std::size_t section);
-  void without_section(std::size_t edit, const BatchEdit& batch);
+  void without_section(std::size_t edit, const Request& asked);
   void add_at_end(std::string_view text);
   void plan_write_out();
   void write_finished(std::size_t range);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "profile/core/edit_rules.h"
+#include "profile/core/verb_table.h"
 #include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
@@ -52,20 +53,6 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
   return true;
 }
 
-// The text that the edit puts into the list as it is given: the element
-// that add adds, the data that replace puts in; remove only looks.
-const char* written_text(ListOperation operation, const char* element, const char* data) {
-  switch (operation) {
-    case ListOperation::add:
-      return element;
-    case ListOperation::remove:
-      return nullptr;
-    case ListOperation::replace:
-      return data;
-  }
-  return nullptr;
-}
-
 // The two lines of a new profile.
 std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
                                std::string_view value) {
@@ -74,20 +61,33 @@ std::int16_t write_new_profile(LineWriter& output, std::string_view section, std
   return saturate(value.size());
 }
 
+// The list verb of an operation.
+constexpr Verb verb_of(ListOperation operation) {
+  switch (operation) {
+    case ListOperation::add:
+      return Verb::add_to_list;
+    case ListOperation::remove:
+      return Verb::remove_from_list;
+    case ListOperation::replace:
+      return Verb::replace_in_list;
+  }
+  return Verb::add_to_list;
+}
+
 std::int16_t edit_list(ListOperation operation, const char* file, const char* section,
                        const char* key, const char* element, const char* data) {
   // An empty key would read as a key listing, not as a value.
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
-  if (!texts_can_be_written(section, key, written_text(operation, element, data))) return 0;
-  std::optional<std::string_view> other;
-  if (data != nullptr) other = data;
+  const Request request{verb_of(operation), section, key, element, data == nullptr ? "" : data};
+  if (!section_can_be_written(request.section) || !key_can_be_written(request.key)) return 0;
+  if (breaks_line(written_text(request))) return 0;
 
   // The value is read and written back under the one lock of the write, so
   // that no other writer's change falls in between and is lost.
   RebuiltList rebuilt;
   auto rebuild = [&](std::optional<std::string_view> list) {
-    rebuilt = rebuild_list(operation, list, element, other);
+    rebuilt = rebuild_list(request.verb, list, request.value, request.data);
     // The old value may hold a NUL byte, which would cut the list short.
     return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos;
   };
@@ -98,7 +98,7 @@ std::int16_t edit_list(ListOperation operation, const char* file, const char* se
     if (ok && read.is_element && breaks_line(element)) ok = false;
     ok = ok && rebuild(read.list);
     if (!ok) return 0;
-    return run_rewrite_pass(input, output, {section, key, rebuilt.value, WriteModeValue::write});
+    return run_rewrite_pass(input, output, {Verb::write, section, key, rebuilt.value, {}});
   };
   ProfilePass missing = [&](LineReader&, LineWriter& output, bool& ok) -> std::int16_t {
     // A missing profile reads as nothing at all.

@@ -1,0 +1,47 @@
+// The verbs of the engine, one vocabulary for everything it does to a
+// profile, and the request that carries one of them out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillbox {
+
+enum class Verb : std::uint8_t {
+  // Edits of one key or one section, as a batch (Edits) queues them. The
+  // comment names the command and the function of <quillbox/profile.h>.
+  write,             // write                      write_profile_string
+  write_quoted,      // write_quoted               write_profile_quoted
+  write_blind,       // write_blind                write_profile_blind
+  prepend,           // insert, prepend            insert_profile_string
+  append,            // append                     append_profile_string
+  write_pair,        // write_pair                 write_profile_pair
+  delete_pair,       // delete_pair                delete_profile_pair
+  comment_pair,      // comment_pair               comment_profile_pair
+  comment_out,       // write_comment              comment_profile_key
+  remove,            // delete, remove             delete_profile_key
+  remove_section,    // delete_section             delete_profile_section
+  add_to_list,       // add_to_list                add_to_profile_list
+  remove_from_list,  // remove_from_list           remove_from_profile_list
+  replace_in_list,   // replace_in_list            replace_in_profile_list
+  // Reading.
+  read,          // read                       read_profile_string
+  read_section,  // read_section               print_profile_section
+  // The whole profile.
+  clean_up,  // clean_up                   clean_up_profile
+  merge,     // merge                      merge_profiles
+};
+
+// One request: a verb and the texts it takes. `value` is the value of the
+// writes and the pairs, and the element of the list verbs; `data` is what
+// replace_in_list puts in its place. For merge, `section` names the source
+// profile. Texts a verb does not take are empty.
+struct Request {
+  Verb verb;
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
+  std::string_view data;
+};
+
+}  // namespace quillbox
