@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/verbs.hpp>
 #include <string>
@@ -98,5 +99,6 @@ struct Applied {
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
 Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
+Result<Applied> apply(const FileName& file, const Edits& edits);
 
 }  // namespace quillbox

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <system_error>
 
 namespace quillbox::platform {
 
@@ -87,6 +89,14 @@ enum class Failure {
   other,    // anything else: an I/O error, no space, ...
 };
 Failure last_failure();
+
+// The system's code of that failure: errno on POSIX systems, the Windows
+// error on Windows.
+std::error_code last_error();
+
+// The system's words for one of its codes ("Permission denied"), in UTF-8,
+// without a full stop.
+std::string error_text(std::error_code code);
 
 // Does a file (of any kind) of that name exist?
 bool exists(const char* path);

@@ -186,6 +186,14 @@ Failure last_failure() {
   }
 }
 
+std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
+
+std::string error_text(std::error_code code) {
+  return code.message();
+}
+
 bool exists(const char* path) {
   struct stat status;
   return calls().stat(path, &status) == 0;

@@ -2,32 +2,17 @@
 #include <quillbox/edits.hpp>
 
 #include "profile/batch/batch_edit.h"
+#include "profile/core/failure.h"
+#include "profile/core/verb_table.h"
+#include "profile/core/write_texts.h"
 #include "profile/batch/batch_pass.h"
 #include "profile/core/edit_source.h"
-#include "profile/core/file_name.h"
+#include <quillbox/file_name.hpp>
 #include "profile/engine.h"
 #include "profile/write/safe_replacement.h"
 
 namespace quillbox {
 namespace {
-
-Error error_of(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::missing:
-      return Error::missing;
-    case Outcome::unreadable:
-      return Error::unreadable;
-    case Outcome::refused:
-      return Error::refused;
-    case Outcome::locked:
-      return Error::locked;
-    case Outcome::done:
-    case Outcome::unchanged:
-    case Outcome::io:
-      break;
-  }
-  return Error::io;
-}
 
 // The queued edits of a batch, handed out as they stand.
 class QueuedEdits final : public EditSource {
@@ -41,12 +26,11 @@ class QueuedEdits final : public EditSource {
 };
 
 // Applies the batch, which can be carried out, to the profile.
-Result<Applied> apply_source(const std::filesystem::path& file, const EditSource& edits) {
+Result<Applied> apply_source(const FileName& file, const EditSource& edits) {
   Applied applied;
   applied.results.assign(edits.size(), 0);
   if (edits.size() == 0) return applied;
   EditResults results(&applied.results);
-  if (file.empty()) return Error::missing;
 
   // The pass abandons the replacement when no edit rewrote the profile, so
   // that it stays exactly as it was (or is not created).
@@ -58,12 +42,11 @@ Result<Applied> apply_source(const std::filesystem::path& file, const EditSource
   };
   ProfilePass existing = pass_over(false);
   ProfilePass missing = pass_over(true);
-  Replacement replacement =
-      replace_or_create_reporting(engine_file_name(file).c_str(), existing, &missing);
+  Replacement replacement = replace_or_create_reporting(file, existing, &missing);
   if (replacement.outcome == Outcome::done || replacement.outcome == Outcome::unchanged) {
     return applied;
   }
-  return error_of(replacement.outcome);
+  return failure_of(replacement, file);
 }
 
 }  // namespace
@@ -71,13 +54,23 @@ Result<Applied> apply_source(const std::filesystem::path& file, const EditSource
 // Memory that runs out leaves the profile as it was: the replacement under
 // way is abandoned, and its temporary file removed, as the call unwinds.
 Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
+  return apply(FileName::from_path(file), edits);
+}
+
+Result<Applied> apply(const FileName& file, const Edits& edits) {
   for (std::size_t i = 0; i < edits.size(); ++i) {
-    if (!can_be_carried_out(edits[i])) return Error::refused;
+    const Request edit = edits[i];
+    if (!traits_of(edit.verb).is_edit) {
+      return failure_of(Error::refused, Action::write, file, "a batch holds edits only");
+    }
+    if (std::optional<std::string> why = why_unwritable(edit)) {
+      return failure_of(Error::refused, Action::write, file, *why);
+    }
   }
   try {
     return apply_source(file, QueuedEdits(edits));
   } catch (const std::bad_alloc&) {
-    return Error::out_of_memory;
+    return out_of_memory();
   }
 }
 

@@ -16,9 +16,4 @@ constexpr bool joins_runs(Verb verb) {
 // could not be written, or a name it needs is empty.
 bool can_be_carried_out(const Request& edit);
 
-// The write that stores a list edit's new value.
-constexpr Request write_of_list(const Request& edit, std::string_view value) {
-  return {Verb::write, edit.section, edit.key, value, {}};
-}
-
 }  // namespace quillbox

@@ -75,4 +75,9 @@ constexpr std::string_view written_text(const Request& request) {
   return {};
 }
 
+// The write that stores a list edit's new value.
+constexpr Request write_of_list(const Request& edit, std::string_view value) {
+  return {Verb::write, edit.section, edit.key, value, {}};
+}
+
 }  // namespace quillbox

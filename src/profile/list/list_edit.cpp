@@ -1,5 +1,7 @@
 // The list commands: read a key's value whole, rebuild it as a list, and
 // store it with one plain write, all under the write's lock.
+#include "profile/list/list_edit.h"
+
 #include <quillbox/profile.h>
 
 #include <optional>
@@ -80,9 +82,13 @@ std::int16_t edit_list(ListOperation operation, const char* file, const char* se
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
   const Request request{verb_of(operation), section, key, element, data == nullptr ? "" : data};
-  if (!section_can_be_written(request.section) || !key_can_be_written(request.key)) return 0;
-  if (breaks_line(written_text(request))) return 0;
+  if (why_unwritable(request)) return 0;
+  return carry_out_list_edit(FileName::from_utf8(file), request).value_or(0);
+}
 
+}  // namespace
+
+Result<std::int16_t> carry_out_list_edit(const FileName& file, const Request& request) {
   // The value is read and written back under the one lock of the write, so
   // that no other writer's change falls in between and is lost.
   RebuiltList rebuilt;
@@ -93,24 +99,25 @@ std::int16_t edit_list(ListOperation operation, const char* file, const char* se
   };
   ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
     ReadList read;
-    ok = read_list(input, section, key, element, read);
+    ok = read_list(input, request.section, request.key, request.value, read);
     // A list read from the element puts the element into the profile.
-    if (ok && read.is_element && breaks_line(element)) ok = false;
+    if (ok && read.is_element && breaks_line(request.value)) ok = false;
     ok = ok && rebuild(read.list);
     if (!ok) return 0;
-    return run_rewrite_pass(input, output, {Verb::write, section, key, rebuilt.value, {}});
+    return run_rewrite_pass(input, output, write_of_list(request, rebuilt.value));
   };
   ProfilePass missing = [&](LineReader&, LineWriter& output, bool& ok) -> std::int16_t {
     // A missing profile reads as nothing at all.
     ok = rebuild(std::nullopt);
     if (!ok) return 0;
-    return write_new_profile(output, section, key, rebuilt.value);
+    return write_new_profile(output, request.section, request.key, rebuilt.value);
   };
-  if (replace_or_create(file, existing, &missing) == 0) return 0;
+  // The write of an empty value gives 0, and so does the edit.
+  Result<std::int16_t> written =
+      result_of(replace_or_create_reporting(file, existing, &missing), file);
+  if (!written || *written == 0) return written;
   return saturate(rebuilt.count);
 }
-
-}  // namespace
 
 std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
                                const char* key, const char* element, const char* data) {

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "profile/core/edit_rules.h"
+#include "profile/core/failure.h"
 #include "profile/engine.h"
 #include "profile/write/rewrite_pass.h"
 #include "profile/write/safe_replacement.h"
@@ -19,26 +20,28 @@ std::int16_t write_new_profile(LineWriter& output, const Request& request) {
 
 }  // namespace
 
-std::int16_t rewrite_existing(const char* file, const Request& request) {
+Result<std::int16_t> rewrite_existing(const FileName& file, const Request& request) {
   ProfilePass rewrite = [&request](LineReader& input, LineWriter& output, bool&) {
     return run_rewrite_pass(input, output, request);
   };
-  return replace_or_create(file, rewrite, nullptr);
+  return result_of(replace_or_create_reporting(file, rewrite, nullptr), file);
 }
 
-std::int16_t carry_out_write(const char* file, const Request& request) {
-  if (platform::exists(file)) return rewrite_existing(file, request);
+Result<std::int16_t> carry_out_write(const FileName& file, const Request& request) {
+  if (platform::exists(file.c_str())) return rewrite_existing(file, request);
   // Only a profile that is surely not there is missing; one that cannot be
   // looked at (no permission on the way, an I/O error) is a failure.
-  if (platform::last_failure() != platform::Failure::missing) return 0;
-  if (!adds_lines(request.verb)) return 1;
+  if (platform::last_failure() != platform::Failure::missing) {
+    return failure_of(Error::unreadable, Action::read, file, platform::last_error());
+  }
+  if (!adds_lines(request.verb)) return std::int16_t{1};
   ProfilePass rewrite = [&request](LineReader& input, LineWriter& output, bool&) {
     return run_rewrite_pass(input, output, request);
   };
   ProfilePass create = [&request](LineReader&, LineWriter& output, bool&) {
     return write_new_profile(output, request);
   };
-  return replace_or_create(file, rewrite, &create);
+  return result_of(replace_or_create_reporting(file, rewrite, &create), file);
 }
 
 }  // namespace quillbox

@@ -34,7 +34,9 @@ std::int16_t write_with_verb(Verb verb, const char* section, const char* key, co
   if (file == nullptr || *file == '\0') return 0;
   if (!texts_can_be_written(section, key, value)) return 0;
   if (!has_texts_for(verb, key, value)) return 0;
-  return carry_out_write(file, {verb, section, text_or_empty(key), text_or_empty(value), {}});
+  return carry_out_write(FileName::from_utf8(file),
+                         {verb, section, text_or_empty(key), text_or_empty(value), {}})
+      .value_or(0);
 }
 
 // The verb of one call of write_profile_string: WriteMode's, unless a call
