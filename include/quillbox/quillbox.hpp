@@ -12,7 +12,9 @@
 // when a signal ends it calls remove_temporary_files() from its handler.
 #pragma once
 
+#include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/temporary_files.hpp>
