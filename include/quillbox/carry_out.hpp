@@ -19,6 +19,6 @@ namespace quillbox {
 // be written, a profile that cannot be read, created or replaced, memory
 // that ran out) leaves every file as it was. read and read_section give
 // text rather than a change: they are refused here (see <quillbox/reading.hpp>).
-Result<std::int16_t> carry_out(const FileName& file, const Request& request);
+[[nodiscard]] Result<std::int16_t> carry_out(const FileName& file, const Request& request);
 
 }  // namespace quillbox

@@ -98,7 +98,7 @@ struct Applied {
 //   io         writing, flushing or putting the new contents in place failed
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
-Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
-Result<Applied> apply(const FileName& file, const Edits& edits);
+[[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
+[[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
 
 }  // namespace quillbox

@@ -24,7 +24,8 @@ class FileName {
     if constexpr (std::is_same_v<typename Path::value_type, char>) {
       return FileName(path.native());
     } else {
-      std::u8string text = path.u8string();
+      // std::string before C++20, std::u8string from it on.
+      const auto text = path.u8string();
       return FileName(std::string(text.begin(), text.end()));
     }
   }

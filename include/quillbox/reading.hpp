@@ -43,8 +43,8 @@ class ProfileText;
 // profile has been moved (views then point into the profile moved to).
 class Profile {
  public:
-  static Result<Profile> load(const std::filesystem::path& file);
-  static Result<Profile> load(const FileName& file);
+  [[nodiscard]] static Result<Profile> load(const std::filesystem::path& file);
+  [[nodiscard]] static Result<Profile> load(const FileName& file);
 
   // The name of every section header line, in file order, repeats included:
   // after "[" up to the first "]" or the line's end.
@@ -75,25 +75,27 @@ class Profile {
 // The same look-up as Profile::value, streamed from the file: the memory
 // used is bounded by the longest line. A read that fails before the key is
 // found gives Error::unreadable.
-Result<std::optional<std::string>> value(const std::filesystem::path& file,
-                                         std::string_view section, std::string_view key);
-Result<std::optional<std::string>> value(const FileName& file, std::string_view section,
-                                         std::string_view key);
+[[nodiscard]] Result<std::optional<std::string>> value(const std::filesystem::path& file,
+                                                       std::string_view section,
+                                                       std::string_view key);
+[[nodiscard]] Result<std::optional<std::string>> value(const FileName& file,
+                                                       std::string_view section,
+                                                       std::string_view key);
 
 // The lines of a text file by the rules above, without their line ends (a
 // response file, for instance). A read that fails partway gives
 // Error::unreadable: a part of a file is never handed out as the whole.
-Result<std::vector<std::string>> read_lines(const std::filesystem::path& file);
-Result<std::vector<std::string>> read_lines(const FileName& file);
+[[nodiscard]] Result<std::vector<std::string>> read_lines(const std::filesystem::path& file);
+[[nodiscard]] Result<std::vector<std::string>> read_lines(const FileName& file);
 
 // Streams the lines of a text file by the rules above to visit, in order,
 // each without its line end; visit returns false to stop, and nothing after
 // that line is read. The result is the number of lines visited. A read that
 // fails before visit stops gives Error::unreadable.
-Result<std::size_t> visit_lines(const std::filesystem::path& file,
-                                const std::function<bool(std::string_view)>& visit);
-Result<std::size_t> visit_lines(const FileName& file,
-                                const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_lines(const std::filesystem::path& file,
+                                              const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_lines(const FileName& file,
+                                              const std::function<bool(std::string_view)>& visit);
 
 // Streams the key lines of the first section named `section` to visit, in
 // file order, each whole and without its line end; comment lines and other
@@ -101,14 +103,17 @@ Result<std::size_t> visit_lines(const FileName& file,
 // number of lines visited (0 for an absent or empty section name). A read
 // that fails before visit stops gives Error::unreadable: the lines visited
 // were not all.
-Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
-                                    const std::function<bool(std::string_view)>& visit);
-Result<std::size_t> visit_key_lines(const FileName& file, std::string_view section,
-                                    const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_key_lines(
+    const std::filesystem::path& file, std::string_view section,
+    const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_key_lines(
+    const FileName& file, std::string_view section,
+    const std::function<bool(std::string_view)>& visit);
 
 // The same, handing each key line's key name (from its first non-blank byte
 // up to its first "=", blanks before the "=" included) to visit.
-Result<std::size_t> visit_key_names(const FileName& file, std::string_view section,
-                                    const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_key_names(
+    const FileName& file, std::string_view section,
+    const std::function<bool(std::string_view)>& visit);
 
 }  // namespace quillbox

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/platform.h"
 #include "platform/windows/stream_output.h"
 #include "platform/windows/system_calls.h"
 
