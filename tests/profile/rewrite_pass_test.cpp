@@ -1,3 +1,5 @@
+#include "profile/write/rewrite_pass.h"
+
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "pass_harness.h"
-#include "profile/engine.h"
 #include "support/native_new_lines.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"

@@ -1,13 +1,13 @@
 #include <new>
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 
 #include "profile/batch/batch_edit.h"
+#include "profile/batch/batch_pass.h"
+#include "profile/core/edit_source.h"
 #include "profile/core/failure.h"
 #include "profile/core/verb_table.h"
 #include "profile/core/write_texts.h"
-#include "profile/batch/batch_pass.h"
-#include "profile/core/edit_source.h"
-#include <quillbox/file_name.hpp>
 #include "profile/engine.h"
 #include "profile/write/safe_replacement.h"
 

@@ -81,10 +81,10 @@ void SectionChain::add_edits(EditRange edits) {
   order_.push_back(edits);
 }
 
-void SectionChain::carry_out(bool ends_profile, bool missing, bool whole_profile) {
-  ends_profile_ = ends_profile;
-  missing_ = missing;
-  whole_profile_ = whole_profile;
+void SectionChain::carry_out(Place place) {
+  ends_profile_ = place.ends_profile;
+  missing_ = place.missing;
+  whole_profile_ = place.whole_profile;
   link_sections();
   std::sort(order_.begin(), order_.end(),
             [](EditRange a, EditRange b) { return a.begin < b.begin; });

@@ -36,11 +36,17 @@ class SectionChain {
   // the profile, the sections that the batch adds).
   void add_edits(EditRange edits);
 
-  // Carries out the edits in batch order. `ends_profile`: nothing follows
-  // the chain, so sections are added at its end; the sections that no
-  // later edit can change are written out on the way. `missing`: there is
-  // no profile yet. `whole_profile`: no line stands in front of the chain.
-  void carry_out(bool ends_profile, bool missing, bool whole_profile);
+  // Where the chain stands in the profile.
+  struct Place {
+    // Nothing follows the chain, so sections are added at its end; the
+    // sections that no later edit can change are written out on the way.
+    bool ends_profile = false;
+    bool missing = false;        // there is no profile yet
+    bool whole_profile = false;  // no line stands in front of the chain
+  };
+
+  // Carries out the edits in batch order.
+  void carry_out(Place place);
 
   // Writes out the sections still held.
   void write_out();

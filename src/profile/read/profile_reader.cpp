@@ -9,6 +9,7 @@
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/read/name_list.h"
+#include "profile/read/section_print.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"

@@ -4,9 +4,9 @@
 
 #include "platform/platform.h"
 #include "profile/core/failure.h"
-#include "profile/write/safe_replacement.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
+#include "profile/write/safe_replacement.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 

@@ -21,9 +21,11 @@ std::int16_t replace_scratch(const char* path, const char* section, const char* 
   if (!texts_can_be_written(section, key, value)) return 0;
   std::optional<Verb> verb = verb_of_mode(mode);
   if (!verb) return 0;
-  return rewrite_existing(FileName::from_utf8(path),
-                          {*verb, section == nullptr ? "" : section, key == nullptr ? "" : key,
-                           value == nullptr ? "" : value, {}})
+  return rewrite_existing(FileName::from_utf8(path), {*verb,
+                                                      section == nullptr ? "" : section,
+                                                      key == nullptr ? "" : key,
+                                                      value == nullptr ? "" : value,
+                                                      {}})
       .value_or(0);
 }
 

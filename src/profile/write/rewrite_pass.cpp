@@ -43,8 +43,4 @@ std::int16_t rewrite_profile(LineReader& input, LineWriter& output, const char* 
   return run_rewrite_pass(input, output, request);
 }
 
-void copy_leading_blanks(std::string_view line, std::size_t first_non_blank, LineWriter& output) {
-  output.write(line.substr(0, first_non_blank));
-}
-
 }  // namespace quillbox

@@ -17,6 +17,12 @@ class LineWriter;
 // the reader's buffer where that gives the same bytes, or always line by line.
 enum class CopyPath { in_blocks, line_by_line };
 
+// The rewrite pass with the texts and write mode of <quillbox/profile.h>:
+// applies one write request in `mode` while copying input to output.
+// Neither opens, closes nor flushes the streams.
+std::int16_t rewrite_profile(LineReader& input, LineWriter& output, const char* section,
+                             const char* key, const char* value, std::int16_t mode);
+
 // Runs the pass of one edit (not a list edit) to the end of the input;
 // result as rewrite_profile's. A text the request does not take is empty
 // and counts 0.

@@ -235,10 +235,4 @@ std::int16_t replace_or_create(const FileName& file, const ProfilePass& existing
   return report.outcome == Outcome::done ? report.result : 0;
 }
 
-std::int16_t replace_profile_through(const char* path, const ProfilePass& pass,
-                                     bool create_missing) {
-  if (path == nullptr) return 0;
-  return replace_or_create(FileName::from_utf8(path), pass, create_missing ? &pass : nullptr);
-}
-
 }  // namespace quillbox
