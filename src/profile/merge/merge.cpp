@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "profile/api/text_block.h"
 #include "profile/core/failure.h"
+#include "profile/core/text_block.h"
 #include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"

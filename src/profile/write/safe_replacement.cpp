@@ -119,7 +119,7 @@ Attempt try_once(const FileName& file, const ProfilePass& existing, const Profil
     // Busy: another process held a lease on the profile for the whole wait.
     if (failure == platform::Failure::busy) {
       report = refused_for(Outcome::locked, Action::replace,
-                           "another process held a lease on it for the whole wait");
+                           "another process held it for the whole wait");
     }
     if (failure != platform::Failure::missing) return Attempt::done;
     // Only a profile that is surely not there is created.

@@ -1,4 +1,4 @@
-#include "profile/api/text_block.h"
+#include "profile/core/text_block.h"
 
 #include <algorithm>
 #include <cstring>
