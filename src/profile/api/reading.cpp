@@ -44,7 +44,7 @@ Result<Profile> Profile::load(const std::filesystem::path& file) {
 
 Result<Profile> Profile::load(const FileName& file) {
   return or_out_of_memory<Profile>([&]() -> Result<Profile> {
-    ProfileFile profile(file.c_str());
+    ProfileFile profile(file);
     if (!profile.is_open()) return open_failure(profile, file);
     LineReader reader(profile.fd());
     std::unique_ptr<ProfileText> text = ProfileText::read(reader);
@@ -97,7 +97,7 @@ Result<std::optional<std::string>> value(const std::filesystem::path& file,
 Result<std::optional<std::string>> value(const FileName& file, std::string_view section,
                                          std::string_view key) {
   return or_out_of_memory<std::optional<std::string>>([&]() -> Result<std::optional<std::string>> {
-    ProfileFile profile(file.c_str());
+    ProfileFile profile(file);
     if (!profile.is_open()) return open_failure(profile, file);
     LineReader reader(profile.fd());
     std::string_view found;
@@ -131,7 +131,7 @@ Result<std::size_t> visit_lines(const std::filesystem::path& file,
 Result<std::size_t> visit_lines(const FileName& file,
                                 const std::function<bool(std::string_view)>& visit) {
   return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile text(file.c_str());
+    ProfileFile text(file);
     if (!text.is_open()) return open_failure(text, file);
     LineReader reader(text.fd());
     std::size_t visited = 0;
@@ -153,7 +153,7 @@ Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::stri
 Result<std::size_t> visit_key_lines(const FileName& file, std::string_view section,
                                     const std::function<bool(std::string_view)>& visit) {
   return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile profile(file.c_str());
+    ProfileFile profile(file);
     if (!profile.is_open()) return open_failure(profile, file);
     LineReader reader(profile.fd());
     std::size_t visited = 0;

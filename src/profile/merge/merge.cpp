@@ -33,7 +33,7 @@ struct Source {
 };
 
 Source load_source(const FileName& source) {
-  ProfileFile file(source.c_str());
+  ProfileFile file(source);
   if (!file.is_open()) {
     if (file.missing()) return {};
     return {std::nullopt, failure_of(Error::unreadable, Action::read, source, file.cause())};

@@ -5,8 +5,9 @@
 
 namespace quillbox {
 
-ProfileFile::ProfileFile(const char* path) {
-  if (path == nullptr || *path == '\0') {
+ProfileFile::ProfileFile(const FileName& file) {
+  const char* path = file.c_str();
+  if (file.empty()) {
     missing_ = true;
     cause_ = std::make_error_code(std::errc::no_such_file_or_directory);
     return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <quillbox/file_name.hpp>
 #include <string_view>
 #include <system_error>
 
@@ -18,7 +19,7 @@ namespace quillbox {
 // then tells why.
 class ProfileFile {
  public:
-  explicit ProfileFile(const char* path);
+  explicit ProfileFile(const FileName& file);
   ~ProfileFile();
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;
