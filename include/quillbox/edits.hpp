@@ -70,8 +70,18 @@ class Edits {
 };
 
 struct Applied {
-  // Each edit's result, in order, as its command gives it.
+  // Each edit's result, in order, as its command gives it (for callers that
+  // mirror the program's exit statuses: 1 when the result is not 0).
   std::vector<std::int16_t> results;
+  // Whether each edit changed the profile: it wrote, commented out or
+  // removed a line, added its line or section, removed its section, or
+  // wrote its list. A write of the text a line holds already counts: its
+  // line is written again. False for an edit that found nothing to do (a
+  // key or pair not there, a pair there already, a list edit that writes
+  // nothing, a removal from a missing profile).
+  std::vector<bool> changed;
+  // Whether the profile was written (replaced, or created) at all.
+  bool written = false;
 };
 
 // Applies the batch to the profile at `file` under one lock, in one pass and

@@ -78,6 +78,57 @@ TEST(BatchApply, AnUnwritableEditRefusesTheWholeBatch) {
   }
 }
 
+// Which edits changed the profile, and whether it was written at all.
+TEST(BatchApply, AppliedSaysWhichEditsChangedTheProfile) {
+  struct Change {
+    const char* what;
+    std::function<void(Edits&)> add;
+    bool changed;
+    // The profile is written again whenever an edit ran over its lines,
+    // also when it found nothing to do; only list edits that write
+    // nothing leave it unwritten.
+    bool written = true;
+  };
+  const Change changes[] = {
+      {"a write", [](Edits& e) { e.write("A", "k", "1"); }, true},
+      {"a pair that is there", [](Edits& e) { e.write_pair("A", "k", "1"); }, false},
+      {"a pair that is not", [](Edits& e) { e.write_pair("A", "k", "2"); }, true},
+      {"a pair deleted", [](Edits& e) { e.delete_pair("A", "k", "1"); }, true},
+      {"a pair not there deleted", [](Edits& e) { e.delete_pair("A", "k", "9"); }, false},
+      {"a key commented out", [](Edits& e) { e.comment_out("A", "k"); }, true},
+      {"a missing key commented out", [](Edits& e) { e.comment_out("A", "x"); }, false},
+      {"a key removed", [](Edits& e) { e.remove("A", "k"); }, true},
+      {"a missing key removed", [](Edits& e) { e.remove("A", "x"); }, false},
+      {"a section removed", [](Edits& e) { e.remove_section("B"); }, true},
+      {"a missing section removed", [](Edits& e) { e.remove_section("C"); }, false},
+      {"an element added", [](Edits& e) { e.add_to_list("B", "list", "z"); }, true},
+      {"a missing element removed", [](Edits& e) { e.remove_from_list("B", "list", "q"); }, true},
+      {"nothing to replace", [](Edits& e) { e.replace_in_list("B", "list", "q", "r"); }, false,
+       false},
+      {"a key added in a new section", [](Edits& e) { e.append("C", "n", "1"); }, true},
+  };
+  TempDir dir;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    dir.write("p.ini", kProfile);
+    Edits edits;
+    change.add(edits);
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->changed, std::vector<bool>{change.changed});
+    EXPECT_EQ(applied->written, change.written);
+  }
+  // A removal from a missing profile changes nothing and writes nothing;
+  // the first edit that adds a line creates it.
+  std::remove(dir.file("p.ini").c_str());
+  Edits edits;
+  edits.remove("A", "k").write("A", "k", "1").remove("A", "x");
+  Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->changed, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(applied->written);
+}
+
 struct Outcome {
   const char* what;
   const char* profile;  // nullptr: missing

@@ -162,7 +162,8 @@ std::string passed(const Case& c, std::size_t block_size) {
   if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
   Edits edits = batch_of(c.writes);
   std::vector<std::int16_t> results(edits.size());
-  EditResults kept(&results);
+  std::vector<bool> changed(edits.size());
+  EditResults kept(results, changed);
   EXPECT_TRUE(run_batch_pass(reader, writer, QueuedWrites(edits), kept, !c.old.has_value()));
   EXPECT_TRUE(writer.flush());
   return output.contents();

@@ -29,8 +29,9 @@ class QueuedEdits final : public EditSource {
 Result<Applied> apply_source(const FileName& file, const EditSource& edits) {
   Applied applied;
   applied.results.assign(edits.size(), 0);
+  applied.changed.assign(edits.size(), false);
   if (edits.size() == 0) return applied;
-  EditResults results(&applied.results);
+  EditResults results(applied.results, applied.changed);
 
   // The pass abandons the replacement when no edit rewrote the profile, so
   // that it stays exactly as it was (or is not created).
@@ -44,6 +45,7 @@ Result<Applied> apply_source(const FileName& file, const EditSource& edits) {
   ProfilePass missing = pass_over(true);
   Replacement replacement = replace_or_create_reporting(file, existing, &missing);
   if (replacement.outcome == Outcome::done || replacement.outcome == Outcome::unchanged) {
+    applied.written = replacement.outcome == Outcome::done;
     return applied;
   }
   return failure_of(replacement, file);

@@ -225,6 +225,7 @@ void SectionChain::carry_out_alone(std::size_t section, std::size_t edit, const 
   rules.finish();
   if (!last) scratch_.resize(scratch_.size() - kNextHeader.size() - 1);
   results_.set(edit, result_of(request, rules.result()));
+  if (rules.acted()) results_.mark_changed(edit);
   rewrote_ = true;
   if (request.verb == Verb::remove_section) {
     remove_section(section);
@@ -273,6 +274,7 @@ void SectionChain::without_section(std::size_t edit, const Request& asked) {
   EditRules<TextSink> rules(sink, request);
   rules.finish();
   results_.set(edit, list ? list_result(*rebuilt) : result_of(request, rules.result()));
+  if (rules.acted()) results_.mark_changed(edit);
   rewrote_ = true;
   // The rules add an empty line, the header line, the key line.
   if (!scratch_.empty()) add_at_end(std::string_view(scratch_).substr(1));

@@ -89,6 +89,7 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
       if (queued.key != nullptr) queued.key->list = kNone;
       write(queued, edit.value);
       results.set(queued.index, saturate(edit.value.size()));
+      results.mark_changed(queued.index);
       wrote = true;
       continue;
     }
@@ -106,6 +107,7 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
     if (!rebuilt) continue;
     write(queued, rebuilt->value);
     results.set(queued.index, list_result(*rebuilt));
+    results.mark_changed(queued.index);
     wrote = true;
   }
   if (!wrote) return false;
@@ -174,6 +176,7 @@ void SectionRun::carry_out_list(const Queued& queued, EditResults& results, bool
   if (held.last_write == nullptr) write(queued, {});
   held.last_write = &queued;
   results.set(queued.index, written->empty_value ? std::int16_t{0} : saturate(written->count));
+  results.mark_changed(queued.index);
   wrote = true;
 }
 

@@ -57,6 +57,9 @@ class EditRules {
 
   EditPhase phase() const { return phase_; }
   std::int16_t result() const { return saturate(result_); }
+  // The request changed the profile: it wrote, commented out or removed a
+  // line, or removed its section.
+  bool acted() const { return acted_; }
 
   // Applies the first rule that fits the line.
   void take(std::string_view line) {
@@ -95,7 +98,10 @@ class EditRules {
   void before_section(std::string_view line, LineClass kind) {
     if (kind == LineClass::section_header && header_opens(line, request_.section)) {
       phase_ = EditPhase::inside_section;
-      if (verb() == Verb::remove_section) return;
+      if (verb() == Verb::remove_section) {
+        acted_ = true;
+        return;
+      }
     }
     output_.write_line(line);
   }
@@ -152,6 +158,7 @@ class EditRules {
         phase_ = EditPhase::finished;
         break;
       case Verb::append:
+        acted_ = true;
         output_.write(line);
         output_.write_line(request_.value);
         phase_ = EditPhase::finished;
@@ -170,10 +177,12 @@ class EditRules {
         ++result_;
         break;
       case Verb::remove:
+        acted_ = true;
         phase_ = EditPhase::finished;
         break;
       case Verb::delete_pair:
         if (has_value) {
+          acted_ = true;
           phase_ = EditPhase::finished;
         } else {
           output_.write_line(line);
@@ -201,11 +210,13 @@ class EditRules {
   }
 
   void comment_out(std::string_view line) {
+    acted_ = true;
     output_.write(";");
     output_.write_line(line);
   }
 
   void write_request_line(std::string_view indent, std::string_view after = {}) {
+    acted_ = true;
     write_key_line(output_, indent, request_.key, request_.value, verb() == Verb::write_quoted,
                    after);
   }
@@ -220,6 +231,7 @@ class EditRules {
   EditPhase phase_ = EditPhase::before_section;
   std::size_t held_back_ = 0;
   std::size_t result_;
+  bool acted_ = false;
 };
 
 // Lines gathered in memory, each ended by a line feed.

@@ -29,17 +29,18 @@ class EditSource {
   virtual Verb verb(std::size_t i) const { return edit(i).verb; }
 };
 
-// Where the engine puts the result of each edit; nowhere when the caller
-// needs none.
+// Where the engine puts the result of each edit, and which edits changed
+// the profile.
 class EditResults {
  public:
-  explicit EditResults(std::vector<std::int16_t>* results) : results_(results) {}
-  void set(std::size_t edit, std::int16_t result) {
-    if (results_ != nullptr) (*results_)[edit] = result;
-  }
+  EditResults(std::vector<std::int16_t>& results, std::vector<bool>& changed)
+      : results_(results), changed_(changed) {}
+  void set(std::size_t edit, std::int16_t result) { results_[edit] = result; }
+  void mark_changed(std::size_t edit) { changed_[edit] = true; }
 
  private:
-  std::vector<std::int16_t>* results_;
+  std::vector<std::int16_t>& results_;
+  std::vector<bool>& changed_;
 };
 
 // Edits [begin, end) of a batch.
