@@ -223,8 +223,8 @@ std::string error_text(std::error_code code) {
   DWORD size = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(code.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason =
-      size > 0 ? utf8_from_wide(std::wstring_view(text, size)) : "error " + std::to_string(code.value());
+  std::string reason = size > 0 ? utf8_from_wide(std::wstring_view(text, size))
+                                : "error " + std::to_string(code.value());
   if (text != nullptr) LocalFree(text);
   // The system's sentences end with a full stop and a line end.
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||

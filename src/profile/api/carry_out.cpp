@@ -1,7 +1,6 @@
-#include <quillbox/carry_out.hpp>
-
 #include <new>
 #include <optional>
+#include <quillbox/carry_out.hpp>
 #include <string>
 
 #include "profile/core/failure.h"
