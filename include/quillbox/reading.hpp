@@ -110,6 +110,13 @@ class Profile {
     const FileName& file, std::string_view section,
     const std::function<bool(std::string_view)>& visit);
 
+// Streams the name of every section header line, in file order, repeats
+// included (after "[" up to the first "]" or the line's end), to visit,
+// which returns false to stop. The memory used is bounded by the longest
+// line. The result is the number of names visited.
+[[nodiscard]] Result<std::size_t> visit_section_names(
+    const FileName& file, const std::function<bool(std::string_view)>& visit);
+
 // The same, handing each key line's key name (from its first non-blank byte
 // up to its first "=", blanks before the "=" included) to visit.
 [[nodiscard]] Result<std::size_t> visit_key_names(

@@ -25,8 +25,10 @@ enum class Verb : std::uint8_t {
   remove_from_list,  // remove_from_list           remove_from_profile_list
   replace_in_list,   // replace_in_list            replace_in_profile_list
   // Reading.
-  read,          // read                       read_profile_string
-  read_section,  // read_section               print_profile_section
+  read,           // read                       read_profile_string
+  read_section,   // read_section               print_profile_section
+  list_sections,  // list_sections              read_profile_section_names
+  list_keys,      // list_keys                  read_profile_keys
   // The whole profile.
   clean_up,  // clean_up                   clean_up_profile
   merge,     // merge                      merge_profiles
@@ -95,6 +97,8 @@ constexpr VerbTraits traits_of(Verb verb) {
     case Verb::read:
       return {false, true, false, false, false, WrittenText::nothing, false};
     case Verb::read_section:
+    case Verb::list_sections:
+    case Verb::list_keys:
       return {false, false, false, false, false, WrittenText::nothing, false};
     case Verb::clean_up:
     case Verb::merge:

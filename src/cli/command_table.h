@@ -31,7 +31,7 @@ struct CommandEntry {
   std::int8_t minimum;  // least number of operands (words after the command word)
 };
 
-inline constexpr std::array<CommandEntry, 23> kCommandTable = {{
+inline constexpr std::array<CommandEntry, 25> kCommandTable = {{
     {Verb::read, 'r', "read", 3},
     {Verb::write, 'w', "write", 4},
     {Verb::write_quoted, 'q', "write_quoted", 4},
@@ -52,6 +52,8 @@ inline constexpr std::array<CommandEntry, 23> kCommandTable = {{
     {Verb::add_to_list, ' ', "add_to_list", 4},
     {Verb::remove_from_list, ' ', "remove_from_list", 4},
     {Verb::replace_in_list, ' ', "replace_in_list", 5},
+    {Verb::list_sections, ' ', "list_sections", 1},
+    {Verb::list_keys, ' ', "list_keys", 2},
     {Program::help, '?', "help", 0},
     {Program::help, 'h', "help", 0},
     {Program::version, 'v', "version", 0},

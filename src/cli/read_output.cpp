@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <quillbox/reading.hpp>
 #include <string>
@@ -65,6 +66,28 @@ std::int16_t print_value_line(std::string_view text, bool found) {
   return found ? exit_status::done : exit_status::nothing_done;
 }
 
+using LineVisit = std::function<bool(std::string_view)>;
+
+// Prints every line that `stream` hands to its visit, each with a line end,
+// streamed; 1 when a line was printed and all of it was written.
+std::int16_t print_lines(const std::function<Result<std::size_t>(const LineVisit&)>& stream) {
+  platform::StreamWriter output(platform::kStandardOutput);
+  const Result<std::size_t> printed = stream([&output](std::string_view line) {
+    output.write(line);
+    output.write(platform::line_end());
+    return !output.failed();
+  });
+  if (!output.flush()) {
+    report_output_failure(output);
+    return exit_status::nothing_done;
+  }
+  if (!printed) {
+    report_read_failure(printed.failure());
+    return exit_status::nothing_done;
+  }
+  return *printed != 0 ? exit_status::done : exit_status::nothing_done;
+}
+
 }  // namespace
 
 std::int16_t print_key_value(const FileName& file, std::string_view section, std::string_view key) {
@@ -78,22 +101,15 @@ std::int16_t print_no_value() {
 }
 
 std::int16_t print_section(const FileName& file, std::string_view section) {
-  platform::StreamWriter output(platform::kStandardOutput);
-  const Result<std::size_t> printed =
-      visit_key_lines(file, section, [&output](std::string_view line) {
-        output.write(line);
-        output.write(platform::line_end());
-        return !output.failed();
-      });
-  if (!output.flush()) {
-    report_output_failure(output);
-    return exit_status::nothing_done;
-  }
-  if (!printed) {
-    report_read_failure(printed.failure());
-    return exit_status::nothing_done;
-  }
-  return *printed != 0 ? exit_status::done : exit_status::nothing_done;
+  return print_lines([&](const LineVisit& visit) { return visit_key_lines(file, section, visit); });
+}
+
+std::int16_t print_section_names(const FileName& file) {
+  return print_lines([&](const LineVisit& visit) { return visit_section_names(file, visit); });
+}
+
+std::int16_t print_key_names(const FileName& file, std::string_view section) {
+  return print_lines([&](const LineVisit& visit) { return visit_key_names(file, section, visit); });
 }
 
 }  // namespace quillbox::cli

@@ -21,4 +21,13 @@ std::int16_t print_no_value();
 // Prints the key lines of the section; 1 when anything was printed.
 std::int16_t print_section(const FileName& file, std::string_view section);
 
+// Prints each section name of the profile on its own line, in file order,
+// repeats included; 1 when a name was printed.
+std::int16_t print_section_names(const FileName& file);
+
+// Prints the key name of each key line of the first section of that name on
+// its own line, as read takes it (blanks before the "=" included); 1 when a
+// name was printed.
+std::int16_t print_key_names(const FileName& file, std::string_view section);
+
 }  // namespace quillbox::cli

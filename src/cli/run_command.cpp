@@ -73,6 +73,10 @@ std::int16_t run_verb(Verb verb, const Operands& op) {
       return print_key_value(file, op.section, op.key);
     case Verb::read_section:
       return print_section(file, op.section);
+    case Verb::list_sections:
+      return print_section_names(file);
+    case Verb::list_keys:
+      return print_key_names(file, op.section);
     case Verb::write:
     case Verb::write_quoted:
     case Verb::write_blind:

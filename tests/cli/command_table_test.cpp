@@ -58,7 +58,8 @@ TEST(CommandTable, FindsTheFirstMatchingRow) {
 TEST(CommandTable, KnowsTheCommandsThatChangeAProfile) {
   for (const CommandEntry& row : kCommandTable) {
     const bool reads = row.command.kind == Command::Kind::program || row.name == "read" ||
-                       row.name == "read_section";
+                       row.name == "read_section" || row.name == "list_sections" ||
+                       row.name == "list_keys";
     EXPECT_EQ(changes_profile(row.command), !reads) << row.name;
   }
 }

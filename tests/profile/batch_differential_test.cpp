@@ -153,6 +153,8 @@ Edits batch_of(const std::vector<GeneratedEdit>& generated) {
         break;
       case Kind::read:
       case Kind::read_section:
+      case Kind::list_sections:
+      case Kind::list_keys:
       case Kind::clean_up:
       case Kind::merge:
         break;  // not generated: no edits
@@ -197,6 +199,8 @@ std::int16_t run_command(const GeneratedEdit& e, const char* file) {
       return replace_in_profile_list(file, s, k, t, e.data.c_str());
     case Kind::read:
     case Kind::read_section:
+    case Kind::list_sections:
+    case Kind::list_keys:
     case Kind::clean_up:
     case Kind::merge:
       break;  // not generated: no edits

@@ -48,6 +48,8 @@ Result<std::int16_t> carry_out_any(const FileName& file, const Request& request)
       return merge_into(file, FileName::from_utf8(request.section));
     case Verb::read:
     case Verb::read_section:
+    case Verb::list_sections:
+    case Verb::list_keys:
       break;
   }
   return failure_of(Error::refused, Action::write, file, "a read changes nothing");

@@ -168,6 +168,24 @@ Result<std::size_t> visit_key_lines(const FileName& file, std::string_view secti
   });
 }
 
+Result<std::size_t> visit_section_names(const FileName& file,
+                                        const std::function<bool(std::string_view)>& visit) {
+  return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
+    ProfileFile profile(file);
+    if (!profile.is_open()) return open_failure(profile, file);
+    LineReader reader(profile.fd());
+    std::size_t visited = 0;
+    bool stopped = false;
+    each_section_name(reader, [&](std::string_view name) {
+      ++visited;
+      stopped = !visit(name);
+      return !stopped;
+    });
+    if (!stopped && reader.failed()) return read_failure(file);
+    return visited;
+  });
+}
+
 Result<std::size_t> visit_key_names(const FileName& file, std::string_view section,
                                     const std::function<bool(std::string_view)>& visit) {
   return visit_key_lines(file, section,

@@ -202,6 +202,8 @@ std::optional<ElementList::Written> SectionRun::edit_list(const Request& edit,
     case Verb::remove_section:
     case Verb::read:
     case Verb::read_section:
+    case Verb::list_sections:
+    case Verb::list_keys:
     case Verb::clean_up:
     case Verb::merge:
       break;  // no list edit

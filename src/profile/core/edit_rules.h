@@ -203,6 +203,8 @@ class EditRules {
       case Verb::replace_in_list:
       case Verb::read:
       case Verb::read_section:
+      case Verb::list_sections:
+      case Verb::list_keys:
       case Verb::clean_up:
       case Verb::merge:
         break;  // never run by these rules: a list edit runs as the write of its value
