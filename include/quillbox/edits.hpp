@@ -111,4 +111,19 @@ struct Applied {
 [[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
 [[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
 
+// Merges the profile `source` into `target` as the merge command does:
+// every key of every section of the source written into the target as the
+// plain write would write it, key by key in the source's order (a section
+// that stands twice is read from its first occurrence; comments are not
+// copied; nothing is deleted), under one lock, in one replacement (or
+// creation) of the target. applied.results holds the command's result, the
+// number of section header lines of the source (0 when it is missing);
+// applied.changed one entry, whether any key was written; applied.written
+// whether the target was written or created. A source that exists but
+// cannot be read, and a target that cannot be written, are failures, and
+// the target is then as it was.
+[[nodiscard]] Result<Applied> merge(const std::filesystem::path& target,
+                                    const std::filesystem::path& source);
+[[nodiscard]] Result<Applied> merge(const FileName& target, const FileName& source);
+
 }  // namespace quillbox

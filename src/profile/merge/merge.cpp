@@ -89,17 +89,23 @@ std::int16_t merge_one_section(const char* section, const char* target, const ch
 
 }  // namespace
 
-Result<std::int16_t> merge_into(const FileName& target, const FileName& source) {
+Result<Merged> merge_profile_into(const FileName& target, const FileName& source) {
   Source loaded = load_source(source);
   if (loaded.failure) return *loaded.failure;
-  if (!loaded.text) return std::int16_t{0};
+  if (!loaded.text) return Merged{};
   SourceSections sections(loaded.text->text());
-  std::int16_t headers = saturate(sections.header_count());
-  if (!sections.any_write()) return headers;
-  if (target.empty()) return std::int16_t{0};
+  const std::int16_t headers = saturate(sections.header_count());
+  if (!sections.any_write()) return Merged{headers, false};
+  if (target.empty()) return Merged{};
   Replacement written = write_into(target, sections);
-  if (written.outcome != Outcome::done) return result_of(written, target);
-  return headers;
+  if (written.outcome != Outcome::done) return failure_of(written, target);
+  return Merged{headers, true};
+}
+
+Result<std::int16_t> merge_into(const FileName& target, const FileName& source) {
+  Result<Merged> merged = merge_profile_into(target, source);
+  if (!merged) return merged.failure();
+  return merged->headers;
 }
 
 std::int16_t merge_profiles(const char* target, const char* source) {

@@ -9,9 +9,18 @@
 
 namespace quillbox {
 
-// Result: the number of section header lines of the source; 0 when the
-// source is missing. A source that exists but cannot be read, and a target
-// that cannot be written (which is then left as it was), are failures.
+// What a merge did: the number of section header lines of the source (0
+// when it is missing), and whether the target was written or created.
+struct Merged {
+  std::int16_t headers = 0;
+  bool written = false;
+};
+
+// A source that exists but cannot be read, and a target that cannot be
+// written (which is then left as it was), are failures.
+Result<Merged> merge_profile_into(const FileName& target, const FileName& source);
+
+// The same, giving the number of section header lines.
 Result<std::int16_t> merge_into(const FileName& target, const FileName& source);
 
 }  // namespace quillbox
