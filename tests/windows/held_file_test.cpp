@@ -26,15 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kProfile = "[S]\r\nk=1\r\n";
 
-// Waits until the file can no longer be opened, shared as it may be.
-bool held(const std::string& path) {
+// Waits until quillbox_hold_file has made its READY file.
+bool ready(const TempDir& marks, const std::string& name) {
   const Clock::time_point give_up = Clock::now() + std::chrono::seconds(20);
   while (Clock::now() < give_up) {
-    HANDLE file = CreateFileW(long_path(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
-    CloseHandle(file);
+    if (marks.exists(name)) return true;
     Sleep(5);
   }
   return false;
@@ -45,12 +41,16 @@ struct HeldWrite {
   double seconds = 0;
 };
 
-// The write while quillbox_hold_file holds the profile for hold_ms.
+// The write while quillbox_hold_file holds the profile for hold_ms. The
+// holder says by its READY file that it holds the profile: a look at the
+// profile itself could keep the holder from opening it.
 HeldWrite write_while_held(const TempDir& dir, int hold_ms) {
+  TempDir marks;
   const Process holder =
-      start({.args = {dir.file("p.ini"), std::to_string(hold_ms)}, .program = QUILLBOX_HOLD_FILE});
+      start({.args = {dir.file("p.ini"), std::to_string(hold_ms), "-", marks.file("held")},
+             .program = QUILLBOX_HOLD_FILE});
   HeldWrite run;
-  EXPECT_TRUE(held(dir.file("p.ini")));
+  EXPECT_TRUE(ready(marks, "held"));
   const Clock::time_point began = Clock::now();
   run.writer = launch({.args = {"write", "p.ini", "S", "k", "2"}, .directory = dir.path()});
   run.seconds = std::chrono::duration<double>(Clock::now() - began).count();
@@ -82,16 +82,6 @@ TEST(WindowsHeldFile, AHolderThatKeepsItIsGivenUpOnWithNothingChanged) {
   EXPECT_LT(run.seconds, 4.5);
   EXPECT_EQ(dir.read("p.ini"), kProfile);
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.ini"});
-}
-
-// Waits until quillbox_hold_file has made its READY file.
-bool ready(const TempDir& marks, const std::string& name) {
-  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(20);
-  while (Clock::now() < give_up) {
-    if (marks.exists(name)) return true;
-    Sleep(5);
-  }
-  return false;
 }
 
 // Ten writes at once, each against a holder of its own profile that shares
