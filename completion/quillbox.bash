@@ -27,8 +27,8 @@ _quillbox_operand_kinds() {
     add_to_list) echo "file section key value" ;;
     remove_from_list) echo "file section key element" ;;
     replace_in_list) echo "file section key element data" ;;
-    delete_section | read_section) echo "file section" ;;
-    clean_up) echo "file" ;;
+    delete_section | read_section | list_keys) echo "file section" ;;
+    clean_up | list_sections) echo "file" ;;
     merge) echo "file file" ;;
     help | version) echo "" ;;
     *) return 1 ;;
@@ -131,7 +131,8 @@ _quillbox_files() {
 
 _quillbox_commands=(read r write w write_quoted q write_blind b write_comment c delete d remove
   insert i prepend p append a delete_section read_section write_pair delete_pair comment_pair
-  clean_up merge m add_to_list remove_from_list replace_in_list help '?' h version v)
+  clean_up merge m add_to_list remove_from_list replace_in_list list_sections list_keys help '?' h
+  version v)
 
 # The first word: a command, or @ and the name of a response file.
 _quillbox_first_word() {

@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/verbs.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,32 +25,12 @@ namespace quillbox {
 
 class Edits {
  public:
-  enum class Kind : std::uint8_t {
-    write,             // write_profile_string
-    write_quoted,      // write_profile_quoted
-    write_blind,       // write_profile_blind
-    prepend,           // insert_profile_string
-    append,            // append_profile_string
-    write_pair,        // write_profile_pair
-    delete_pair,       // delete_profile_pair
-    comment_pair,      // comment_profile_pair
-    comment_out,       // comment_profile_key
-    remove,            // delete_profile_key
-    remove_section,    // delete_profile_section
-    add_to_list,       // add_to_profile_list (no data)
-    remove_from_list,  // remove_from_profile_list
-    replace_in_list,   // replace_in_profile_list
-  };
+  // An edit is one of the edit verbs (write to replace_in_list).
+  using Kind = Verb;
 
-  // One edit as queued. `text` is the value, or the list element; `data` is
-  // the replacement of replace_in_list. Texts an edit does not take are empty.
-  struct Edit {
-    Kind kind;
-    std::string_view section;
-    std::string_view key;
-    std::string_view text;
-    std::string_view data;
-  };
+  // One edit as queued: its verb and texts (see Request). add_to_list
+  // takes no data.
+  using Edit = Request;
 
   Edits& write(std::string_view section, std::string_view key, std::string_view value);
   Edits& write_quoted(std::string_view section, std::string_view key, std::string_view value);
@@ -75,21 +57,31 @@ class Edits {
  private:
   // The texts of every edit lie one after another in texts_.
   struct Record {
-    Kind kind;
+    Verb verb;
     std::size_t start;
     std::size_t sizes[4];
   };
 
-  Edits& add(Kind kind, std::string_view section, std::string_view key = {},
-             std::string_view text = {}, std::string_view data = {});
+  Edits& add(Verb verb, std::string_view section, std::string_view key = {},
+             std::string_view value = {}, std::string_view data = {});
 
   std::vector<Record> records_;
   std::string texts_;
 };
 
 struct Applied {
-  // Each edit's result, in order, as its command gives it.
+  // Each edit's result, in order, as its command gives it (for callers that
+  // mirror the program's exit statuses: 1 when the result is not 0).
   std::vector<std::int16_t> results;
+  // Whether each edit changed the profile: it wrote, commented out or
+  // removed a line, added its line or section, removed its section, or
+  // wrote its list. A write of the text a line holds already counts: its
+  // line is written again. False for an edit that found nothing to do (a
+  // key or pair not there, a pair there already, a list edit that writes
+  // nothing, a removal from a missing profile).
+  std::vector<bool> changed;
+  // Whether the profile was written (replaced, or created) at all.
+  bool written = false;
 };
 
 // Applies the batch to the profile at `file` under one lock, in one pass and
@@ -116,6 +108,22 @@ struct Applied {
 //   io         writing, flushing or putting the new contents in place failed
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
-Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
+[[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
+[[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
+
+// Merges the profile `source` into `target` as the merge command does:
+// every key of every section of the source written into the target as the
+// plain write would write it, key by key in the source's order (a section
+// that stands twice is read from its first occurrence; comments are not
+// copied; nothing is deleted), under one lock, in one replacement (or
+// creation) of the target. applied.results holds the command's result, the
+// number of section header lines of the source (0 when it is missing);
+// applied.changed one entry, whether any key was written; applied.written
+// whether the target was written or created. A source that exists but
+// cannot be read, and a target that cannot be written, are failures, and
+// the target is then as it was.
+[[nodiscard]] Result<Applied> merge(const std::filesystem::path& target,
+                                    const std::filesystem::path& source);
+[[nodiscard]] Result<Applied> merge(const FileName& target, const FileName& source);
 
 }  // namespace quillbox

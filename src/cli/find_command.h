@@ -7,7 +7,7 @@
 
 namespace quillbox::cli {
 
-inline constexpr std::int16_t kCommandRows = 23;
+inline constexpr std::int16_t kCommandRows = 25;
 
 // Looks the command word up in the first `rows` rows of the command table,
 // checks the operand count and runs the command. Result: the exit status;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <quillbox/edits.hpp>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -74,6 +76,57 @@ TEST(BatchApply, AnUnwritableEditRefusesTheWholeBatch) {
       }
     }
   }
+}
+
+// Which edits changed the profile, and whether it was written at all.
+TEST(BatchApply, AppliedSaysWhichEditsChangedTheProfile) {
+  struct Change {
+    const char* what;
+    std::function<void(Edits&)> add;
+    bool changed;
+    // The profile is written again whenever an edit ran over its lines,
+    // also when it found nothing to do; only list edits that write
+    // nothing leave it unwritten.
+    bool written = true;
+  };
+  const Change changes[] = {
+      {"a write", [](Edits& e) { e.write("A", "k", "1"); }, true},
+      {"a pair that is there", [](Edits& e) { e.write_pair("A", "k", "1"); }, false},
+      {"a pair that is not", [](Edits& e) { e.write_pair("A", "k", "2"); }, true},
+      {"a pair deleted", [](Edits& e) { e.delete_pair("A", "k", "1"); }, true},
+      {"a pair not there deleted", [](Edits& e) { e.delete_pair("A", "k", "9"); }, false},
+      {"a key commented out", [](Edits& e) { e.comment_out("A", "k"); }, true},
+      {"a missing key commented out", [](Edits& e) { e.comment_out("A", "x"); }, false},
+      {"a key removed", [](Edits& e) { e.remove("A", "k"); }, true},
+      {"a missing key removed", [](Edits& e) { e.remove("A", "x"); }, false},
+      {"a section removed", [](Edits& e) { e.remove_section("B"); }, true},
+      {"a missing section removed", [](Edits& e) { e.remove_section("C"); }, false},
+      {"an element added", [](Edits& e) { e.add_to_list("B", "list", "z"); }, true},
+      {"a missing element removed", [](Edits& e) { e.remove_from_list("B", "list", "q"); }, true},
+      {"nothing to replace", [](Edits& e) { e.replace_in_list("B", "list", "q", "r"); }, false,
+       false},
+      {"a key added in a new section", [](Edits& e) { e.append("C", "n", "1"); }, true},
+  };
+  TempDir dir;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    dir.write("p.ini", kProfile);
+    Edits edits;
+    change.add(edits);
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->changed, std::vector<bool>{change.changed});
+    EXPECT_EQ(applied->written, change.written);
+  }
+  // A removal from a missing profile changes nothing and writes nothing;
+  // the first edit that adds a line creates it.
+  std::remove(dir.file("p.ini").c_str());
+  Edits edits;
+  edits.remove("A", "k").write("A", "k", "1").remove("A", "x");
+  Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->changed, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(applied->written);
 }
 
 struct Outcome {
@@ -172,14 +225,15 @@ struct Fault {
   long fail_at;
   int error;
   Error expected;
+  const char* action;  // what the message says could not be done
 };
 
 // open: this process may not write the profile; read: the disk fails under
 // it; write, fsync, renameat: the new contents cannot be stored.
 const Fault kFaults[] = {
-    {"open", 1, EACCES, Error::refused}, {"read", 1, EIO, Error::unreadable},
-    {"write", 1, ENOSPC, Error::io},     {"fsync", 1, EIO, Error::io},
-    {"renameat", -1, EIO, Error::io},
+    {"open", 1, EACCES, Error::refused, "replace"}, {"read", 1, EIO, Error::unreadable, "read"},
+    {"write", 1, ENOSPC, Error::io, "replace"},     {"fsync", 1, EIO, Error::io, "replace"},
+    {"renameat", -1, EIO, Error::io, "replace"},
 };
 
 TEST_F(BatchFailure, EachFailingCallGivesItsError) {
@@ -191,6 +245,12 @@ TEST_F(BatchFailure, EachFailingCallGivesItsError) {
     }();
     ASSERT_FALSE(applied);
     EXPECT_EQ(applied.error(), fault.expected);
+    // The message names the file and gives the system's reason, whose code
+    // comes with it.
+    const std::string reason = std::strerror(fault.error);
+    EXPECT_EQ(applied.message(),
+              std::string("cannot ") + fault.action + " '" + dir_.file("p.ini") + "': " + reason);
+    EXPECT_EQ(applied.system_error(), std::error_code(fault.error, std::generic_category()));
     expect_untouched();
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "profile/batch/batch_pass.h"
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_reader.h"
@@ -144,7 +144,7 @@ class QueuedWrites final : public EditSource {
  public:
   explicit QueuedWrites(const Edits& edits) : edits_(edits) {}
   std::size_t size() const override { return edits_.size(); }
-  Edits::Edit edit(std::size_t i) const override { return edits_[i]; }
+  Request edit(std::size_t i) const override { return edits_[i]; }
 
  private:
   const Edits& edits_;
@@ -162,7 +162,8 @@ std::string passed(const Case& c, std::size_t block_size) {
   if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
   Edits edits = batch_of(c.writes);
   std::vector<std::int16_t> results(edits.size());
-  EditResults kept(&results);
+  std::vector<bool> changed(edits.size());
+  EditResults kept(results, changed);
   EXPECT_TRUE(run_batch_pass(reader, writer, QueuedWrites(edits), kept, !c.old.has_value()));
   EXPECT_TRUE(writer.flush());
   return output.contents();

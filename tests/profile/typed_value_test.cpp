@@ -256,9 +256,14 @@ TEST(StreamedTypedValue, ReadsTheFileAsGetReadsTheProfile) {
   EXPECT_EQ(value<std::string>(file, "Window", "Title").value(), "demo");
   EXPECT_EQ(value<int>(file, "Window", "X").value(), std::nullopt);
   EXPECT_EQ(value<int>(file, "Window", "Missing").value(), std::nullopt);
+  // A failure comes through whole: its kind, and its message naming the file.
   Result<std::optional<int>> missing = value<int>(dir.file("none.ini"), "Window", "Width");
+  Result<std::optional<std::string>> untyped = value(dir.file("none.ini"), "Window", "Width");
   ASSERT_FALSE(missing.has_value());
+  ASSERT_FALSE(untyped.has_value());
   EXPECT_EQ(missing.error(), Error::missing);
+  EXPECT_EQ(missing.message(), untyped.message());
+  EXPECT_EQ(value<int>(FileName::from_utf8(file), "Window", "Width").value(), 800);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "reliability/profile_files.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
@@ -71,6 +73,21 @@ TEST(LargeProfile, OneGigabyteIsReadAndRewrittenInBoundedMemory) {
   EXPECT_EQ(dump.status, 1);
   EXPECT_LT(dump.peak_memory_kb, memory_bound(16 * 1024)) << "read_section of 1 GB";
 
+  // The names of every section and of the last section's keys, streamed.
+  Outcome names = launch(
+      {.args = {"list_sections", profile}, .time_limit_seconds = 120, .measure_memory = true});
+  EXPECT_EQ(names.status, 1);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(names.out.begin(), names.out.end(), '\n')),
+            sections);
+  EXPECT_EQ(names.out.substr(0, 6), "s0\ns1\n");
+  EXPECT_LT(names.peak_memory_kb, memory_bound(16 * 1024)) << "list_sections of 1 GB";
+  Outcome keys = launch(
+      {.args = {"list_keys", profile, last}, .time_limit_seconds = 120, .measure_memory = true});
+  EXPECT_EQ(keys.status, 1);
+  EXPECT_EQ(std::count(keys.out.begin(), keys.out.end(), '\n'), 1000);
+  EXPECT_EQ(keys.out.substr(0, 10), "key0\nkey1\n");
+  EXPECT_LT(keys.peak_memory_kb, memory_bound(16 * 1024)) << "list_keys of 1 GB";
+
   const std::string middle = "s" + std::to_string(sections / 2);
   Outcome write = launch({.args = {"write", profile, middle, "key500", "changed"},
                           .time_limit_seconds = 240,
@@ -86,8 +103,11 @@ TEST(LargeProfile, OneGigabyteIsReadAndRewrittenInBoundedMemory) {
                               .measure_memory = true});
   EXPECT_EQ(untouched.out, std::string(90, 'v') + "\n");
   EXPECT_EQ(list_directory(dir.path()), std::vector<std::string>{"huge.ini"});
-  std::printf("1 GB profile: read %ld KiB, read_section %ld KiB, write %ld KiB peak memory\n",
-              read.peak_memory_kb, dump.peak_memory_kb, write.peak_memory_kb);
+  std::printf(
+      "1 GB profile: read %ld KiB, read_section %ld KiB, list_sections %ld KiB, list_keys %ld "
+      "KiB, write %ld KiB peak memory\n",
+      read.peak_memory_kb, dump.peak_memory_kb, names.peak_memory_kb, keys.peak_memory_kb,
+      write.peak_memory_kb);
 }
 
 TEST(LargeProfile, OneLineOfOneHundredMegabytesIsCarriedWhole) {
