@@ -1,5 +1,6 @@
 // The line reader against the plain model of lines, with the text handed
-// over in reads of every size the fuzzer picks, and reads that fail.
+// over in reads of every size the fuzzer picks, and reads that fail; and
+// the reader over the same text in memory against the one over the file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(feed.fail_at == 0 || feed.reads < feed.fail_at, "a failed read is reported", detail);
   check(lines == expected, "lines are the text's lines", detail);
+  // The same text in memory, in blocks of the first read's size.
+  quillbox::LineReader memory(feed.text, feed.sizes.front());
+  std::vector<std::string> from_memory;
+  while (memory.next(line)) from_memory.emplace_back(line);
+  check(from_memory == lines && !memory.failed(), "a text in memory reads as its file", detail);
   if (ask_first && !expected.empty()) {
     check(crlf == quillbox::fuzz::first_line_ends_with_crlf(feed.text),
           "first line's end is reported", detail);

@@ -2,7 +2,7 @@
 // lists its sections, keys and values, applies one batch of writes, a
 // removal and a list edit, and checks what the batch left.
 // Usage: profile_demo PROFILE
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <quillbox/quillbox.hpp>
@@ -30,12 +30,6 @@ void print_profile(const quillbox::Profile& profile) {
       print("\n");
     }
   }
-}
-
-int number_or(std::optional<std::string_view> text, int fallback) {
-  int number = fallback;
-  if (text) std::from_chars(text->data(), text->data() + text->size(), number);
-  return number;
 }
 
 // Prints the key as it reads now and says whether it holds the expected value.
@@ -67,7 +61,8 @@ int main(int argc, char** argv) {
   print_profile(*before);
 
   // One batch: one lock, one pass, one atomic replacement.
-  const std::string doubled = std::to_string(number_or(before->value("Window", "Width"), 640) * 2);
+  // The width as an int; 640 where it is absent or no number.
+  const std::string doubled = std::to_string(before->value_or("Window", "Width", 640) * 2);
   quillbox::Edits edits;
   edits.write("Window", "Width", doubled)
       .add_to_list("Paths", "Plugins", "demo")

@@ -29,8 +29,10 @@
 #include <optional>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/value_as.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,13 @@ class Profile {
   [[nodiscard]] static Result<Profile> load(const std::filesystem::path& file);
   [[nodiscard]] static Result<Profile> load(const FileName& file);
 
+  // The profile that a file holding the bytes of text would load as: the
+  // same lines, marks, encodings and sections, by the same rules (on
+  // Windows a text without a mark that is not UTF-8 is in the ANSI code
+  // page here too). The profile holds its own copy of the text. Fails only
+  // with Error::out_of_memory.
+  [[nodiscard]] static Result<Profile> parse(std::string_view text);
+
   // The name of every section header line, in file order, repeats included:
   // after "[" up to the first "]" or the line's end.
   std::vector<std::string_view> sections() const;
@@ -59,6 +68,37 @@ class Profile {
   // name, blanks after the "=" skipped. An empty value there is no value:
   // nullopt, as for an absent key, section, or an empty name of either.
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+
+  // The value, as value() gives it, read as T by the rules of value_as
+  // (<quillbox/value_as.hpp>): nullopt where value() gives none and where
+  // the value is no T ("12x" or "" as an int, "300" as an unsigned char,
+  // "-1" as an unsigned). T is std::string, std::string_view, bool, an
+  // integer type other than char, float or double; only std::string
+  // allocates. A view points into the profile, as value()'s does.
+  //   profile.get<int>("Window", "Width")   // 800 for "Width=800"
+  template <class T>
+  std::optional<T> get(std::string_view section, std::string_view key) const {
+    std::optional<std::string_view> text = value(section, key);
+    if (!text) return std::nullopt;
+    return value_as<T>(*text);
+  }
+
+  // get<T>, or fallback where that gives nullopt. T is the fallback's type:
+  // value_or(s, k, 32) is an int, value_or(s, k, 1.5) a double, and
+  // value_or(s, k, std::string("x")) a std::string.
+  template <class T>
+  T value_or(std::string_view section, std::string_view key, T fallback) const {
+    std::optional<T> found = get<T>(section, key);
+    return found ? std::move(*found) : std::move(fallback);
+  }
+
+  // A string literal (any const char*) as the fallback gives a view, as
+  // value(s, k).value_or("text") does: into the profile, or at the
+  // fallback's own characters, which must outlive it (a literal does).
+  std::string_view value_or(std::string_view section, std::string_view key,
+                            const char* fallback) const {
+    return value_or<std::string_view>(section, key, fallback);
+  }
 
  private:
   friend class ProfileText;
@@ -81,6 +121,27 @@ class Profile {
 [[nodiscard]] Result<std::optional<std::string>> value(const FileName& file,
                                                        std::string_view section,
                                                        std::string_view key);
+
+// The streamed value read as T by the rules of value_as: nullopt where
+// value() finds none and where the value is no T; value()'s failures as
+// they are. T is any type that Profile::get reads but std::string_view
+// (the line read is not kept).
+//   quillbox::value<int>("app.ini", "Window", "Width")
+template <class T>
+[[nodiscard]] Result<std::optional<T>> value(const FileName& file, std::string_view section,
+                                             std::string_view key) {
+  static_assert(!std::is_same_v<T, std::string_view>,
+                "a streamed value outlives no read: take it as std::string");
+  Result<std::optional<std::string>> text = value(file, section, key);
+  if (!text) return text.failure();
+  if (!*text) return std::optional<T>();
+  return value_as<T>(**text);
+}
+template <class T>
+[[nodiscard]] Result<std::optional<T>> value(const std::filesystem::path& file,
+                                             std::string_view section, std::string_view key) {
+  return value<T>(FileName::from_path(file), section, key);
+}
 
 // The lines of a text file by the rules above, without their line ends (a
 // response file, for instance). A read that fails partway gives

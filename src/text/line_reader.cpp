@@ -1,5 +1,6 @@
 #include "text/line_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,10 +34,11 @@ bool may_be_cut_mark(std::string_view bytes) {
 // A short first read may hold only part of a byte-order mark: reads on, after
 // the `size` bytes at text, until the mark is whole or the bytes are plainly
 // not one. The result of the last read (0 at the end, -1 on failure).
-ssize_t complete_byte_order_mark(int fd, char* text, std::size_t& size) {
+template <class Read>
+ssize_t complete_byte_order_mark(Read read, char* text, std::size_t& size) {
   ssize_t got = 1;
   while (may_be_cut_mark(std::string_view(text, size))) {
-    got = platform::read_some(fd, text + size, kByteOrderMark.size() - size);
+    got = read(text + size, kByteOrderMark.size() - size);
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
@@ -50,6 +52,23 @@ LineReader::LineReader(int fd, std::size_t block_size)
   at_end_ = fd < 0;
 }
 
+LineReader::LineReader(std::string_view text, std::size_t block_size)
+    : fd_(-1), block_size_(block_size > 0 ? block_size : 1), in_memory_(true), memory_(text) {}
+
+ssize_t LineReader::read_source(char* into, std::size_t count) {
+  if (!in_memory_) return platform::read_some(fd_, into, count);
+  std::size_t given = std::min(count, memory_.size() - memory_read_);
+  if (given > 0) std::memcpy(into, memory_.data() + memory_read_, given);
+  memory_read_ += given;
+  return static_cast<ssize_t>(given);
+}
+
+bool LineReader::rewind_source() {
+  if (!in_memory_) return platform::rewind(fd_);
+  memory_read_ = 0;
+  return true;
+}
+
 bool LineReader::fill() {
   begin_ = end_ = 0;
   if (decoder_) return fill_decoded();
@@ -59,14 +78,17 @@ bool LineReader::fill() {
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
       (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
-  ssize_t got = platform::read_some(fd_, block_.data() + base, block_size_);
+  ssize_t got = read_source(block_.data() + base, block_size_);
   if (got <= 0) {
     failed_ = got < 0;
     at_end_ = true;
     return false;
   }
   std::size_t size = static_cast<std::size_t>(got);
-  if (!started_) got = complete_byte_order_mark(fd_, block_.data() + base, size);
+  if (!started_) {
+    auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
+    got = complete_byte_order_mark(read, block_.data() + base, size);
+  }
   if (got <= 0) {
     failed_ = got < 0;
     at_end_ = true;
@@ -99,7 +121,7 @@ void LineReader::end_text_at_ctrl_z() {
 bool LineReader::fill_decoded() {
   for (;;) {
     if (!at_end_ && raw_size_ < raw_.size()) {
-      ssize_t got = platform::read_some(fd_, raw_.data() + raw_size_, raw_.size() - raw_size_);
+      ssize_t got = read_source(raw_.data() + raw_size_, raw_.size() - raw_size_);
       if (got <= 0) {
         failed_ = got < 0;
         at_end_ = true;
@@ -170,7 +192,7 @@ bool LineReader::text_is_utf8() {
   }
   std::vector<char, UninitializedAllocator<char>> scratch(block_size_);
   for (;;) {
-    ssize_t got = platform::read_some(fd_, scratch.data(), scratch.size());
+    ssize_t got = read_source(scratch.data(), scratch.size());
     if (got < 0) {
       failed_ = at_end_ = true;
       end_ = begin_;
@@ -192,11 +214,11 @@ bool LineReader::text_is_utf8() {
 // Goes back to the start of the text and reads its first count bytes
 // again, which block_ still holds.
 bool LineReader::read_again(std::size_t count) {
-  if (!platform::rewind(fd_)) return false;
+  if (!rewind_source()) return false;
   std::vector<char, UninitializedAllocator<char>> scratch(count);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t got = platform::read_some(fd_, scratch.data() + done, count - done);
+    ssize_t got = read_source(scratch.data() + done, count - done);
     if (got <= 0) return false;
     done += static_cast<std::size_t>(got);
   }
@@ -273,8 +295,8 @@ void LineReader::skip_buffered(std::size_t n) {
 }
 
 bool LineReader::rewind() {
-  if (fd_ < 0) return true;
-  if (!platform::rewind(fd_)) return false;
+  if (fd_ < 0 && !in_memory_) return true;
+  if (!rewind_source()) return false;
   begin_ = end_ = 0;
   long_line_.clear();
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;

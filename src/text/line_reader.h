@@ -1,4 +1,5 @@
-// Reads a text file line by line from a file descriptor, in large blocks.
+// Reads a text file line by line from a file descriptor, in large blocks,
+// or a text held in memory, by the very same rules.
 //
 // A line ends at a line feed; a CR directly before the LF, or a CR that is
 // the very last byte of the text, belongs to the line end; any other CR stays
@@ -32,6 +33,10 @@ class LineReader {
   // Reads from fd, which stays owned by the caller. An fd below 0 reads as
   // an empty text. block_size is the size of each read (tests use tiny ones).
   explicit LineReader(int fd, std::size_t block_size = kDefaultBlockSize);
+
+  // Reads the bytes of text, which must outlive the reader: the same lines,
+  // form and tail as from a file that holds those bytes. A read never fails.
+  explicit LineReader(std::string_view text, std::size_t block_size = kDefaultBlockSize);
 
   static constexpr std::size_t kDefaultBlockSize = 128 * 1024;
 
@@ -86,6 +91,10 @@ class LineReader {
   void skip_buffered(std::size_t n);
 
  private:
+  // The next bytes of the text, from fd_ or from memory_: as read_some.
+  ssize_t read_source(char* into, std::size_t count);
+  // Back to the first byte of the text; false when the file cannot go back.
+  bool rewind_source();
   bool fill();
   bool fill_decoded();
   bool take_line(std::string_view& line);
@@ -97,6 +106,10 @@ class LineReader {
 
   int fd_;
   std::size_t block_size_;
+  // A text in memory instead of a file, and how much of it has been read.
+  bool in_memory_ = false;
+  std::string_view memory_;
+  std::size_t memory_read_ = 0;
   // Not zeroed when sized: a large buffer costs only the pages a read fills.
   std::vector<char, UninitializedAllocator<char>> block_;
   std::size_t begin_ = 0;  // first unread byte in block_

@@ -53,6 +53,15 @@ Result<Profile> Profile::load(const FileName& file) {
   });
 }
 
+Result<Profile> Profile::parse(std::string_view text) {
+  return or_out_of_memory<Profile>([&]() -> Result<Profile> {
+    LineReader reader(text);
+    std::unique_ptr<ProfileText> read = ProfileText::read(reader);
+    if (!read) return Error::unreadable;  // a text in memory always reads
+    return Profile(std::unique_ptr<const ProfileText, Release>(read.release()));
+  });
+}
+
 std::vector<std::string_view> Profile::sections() const {
   std::vector<std::string_view> names;
   if (!text_) return names;
