@@ -74,6 +74,11 @@ const Case kCases[] = {
     {{"delete_section", "p.ini", "S"}, kProfile, 0, "\n[T]\nx=1\n"},
     {{"delete_section", "p.ini", "T"}, kProfile, 0, "[S]\nk=old\nc=1\nc=2\n\n"},
     {{"delete_section", "p.ini", "S"}, std::nullopt, 1, std::nullopt},
+    // its text lines go too; comment and blank lines stay
+    {{"delete_section", "p.ini", "S"},
+     "[A]\nx=1\n[S]\n; about S\n\na=1\n  more\n[T]\ny=2\n",
+     0,
+     "[A]\nx=1\n; about S\n\n[T]\ny=2\n"},
     {{"delete_section", "p.ini"}, kProfile, 4, kProfile},
     // write_pair, delete_pair, comment_pair
     {{"write_pair", "p.ini", "S", "c", "2"}, kProfile, 1, kProfile},
