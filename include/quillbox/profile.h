@@ -121,8 +121,9 @@ std::int16_t comment_profile_pair(const char* section, const char* key, const ch
                                   const char* file);
 std::int16_t delete_profile_key(const char* section, const char* key, const char* file);
 // Drops the first section of that name: its header line, its key lines and
-// its other lines with text. Its comment lines stay, its blank lines stay as
-// empty lines (except those that close the profile's last section).
+// its other lines with text. Its comment lines stay; its blank lines come
+// back as empty lines, behind the comment lines that follow them, except at
+// the end of the profile, where they go.
 std::int16_t delete_profile_section(const char* section, const char* file);
 std::int16_t write_win_ini_string(const char* section, const char* key, const char* value);
 
