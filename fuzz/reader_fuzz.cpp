@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "profile/engine.h"
 #include "profile/line_syntax.h"
+#include "profile/read/section_print.h"
 #include "text/line_writer.h"
 
 namespace {

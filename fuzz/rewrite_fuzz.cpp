@@ -2,7 +2,7 @@
 #include <quillbox/profile.h>
 
 #include "fuzz_support.h"
-#include "profile/engine.h"
+#include "profile/write/rewrite_pass.h"
 #include "rewrite_properties.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "profile/engine.h"
+#include "profile/write/rewrite_pass.h"
 #include "sample_profile.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"

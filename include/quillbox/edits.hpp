@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/verbs.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,32 +25,12 @@ namespace quillbox {
 
 class Edits {
  public:
-  enum class Kind : std::uint8_t {
-    write,             // write_profile_string
-    write_quoted,      // write_profile_quoted
-    write_blind,       // write_profile_blind
-    prepend,           // insert_profile_string
-    append,            // append_profile_string
-    write_pair,        // write_profile_pair
-    delete_pair,       // delete_profile_pair
-    comment_pair,      // comment_profile_pair
-    comment_out,       // comment_profile_key
-    remove,            // delete_profile_key
-    remove_section,    // delete_profile_section
-    add_to_list,       // add_to_profile_list (no data)
-    remove_from_list,  // remove_from_profile_list
-    replace_in_list,   // replace_in_profile_list
-  };
+  // An edit is one of the edit verbs (write to replace_in_list).
+  using Kind = Verb;
 
-  // One edit as queued. `text` is the value, or the list element; `data` is
-  // the replacement of replace_in_list. Texts an edit does not take are empty.
-  struct Edit {
-    Kind kind;
-    std::string_view section;
-    std::string_view key;
-    std::string_view text;
-    std::string_view data;
-  };
+  // One edit as queued: its verb and texts (see Request). add_to_list
+  // takes no data.
+  using Edit = Request;
 
   Edits& write(std::string_view section, std::string_view key, std::string_view value);
   Edits& write_quoted(std::string_view section, std::string_view key, std::string_view value);
@@ -75,13 +57,13 @@ class Edits {
  private:
   // The texts of every edit lie one after another in texts_.
   struct Record {
-    Kind kind;
+    Verb verb;
     std::size_t start;
     std::size_t sizes[4];
   };
 
-  Edits& add(Kind kind, std::string_view section, std::string_view key = {},
-             std::string_view text = {}, std::string_view data = {});
+  Edits& add(Verb verb, std::string_view section, std::string_view key = {},
+             std::string_view value = {}, std::string_view data = {});
 
   std::vector<Record> records_;
   std::string texts_;
@@ -116,6 +98,7 @@ struct Applied {
 //   io         writing, flushing or putting the new contents in place failed
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
-Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
+[[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
+[[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
 
 }  // namespace quillbox

@@ -12,9 +12,11 @@
 // encoding, as <quillbox/reading.hpp> says, and a write of a text its
 // encoding cannot hold gives 0 and leaves it as it was.
 //
-// The engine is single-threaded and not reentrant: `write_mode` and
-// `section_dump_flag` are process-wide and one call must return before the
-// next one starts.
+// These functions are the older interface of the engine, carried out on the
+// same core as the C++ interface of <quillbox/quillbox.hpp>. They are not
+// reentrant: `write_mode` and `section_dump_flag` are process-wide, as this
+// interface defines them, and one call must return before the next one
+// starts. Nothing else of the engine reads them.
 #pragma once
 
 #include <cstdint>

@@ -7,13 +7,26 @@
 //   edits.write("Colors", "Width", "12").remove("Colors", "Old");
 //   auto applied = quillbox::apply("app.ini", edits);
 //
-// No globals, no out-parameters: results come back as Result<T>. The library
-// installs no signal handler: a program that wants temporary files removed
-// when a signal ends it calls remove_temporary_files() from its handler.
+// No globals, no out-parameters: results come back as Result<T>, whose
+// failure names the file and the system's reason.
+//
+// A good citizen of the program that uses it, the library changes nothing
+// of the process: no umask, no signal handler, no signal mask, no global
+// setting. Every function of this interface may be called from several
+// threads at once, on one profile or on many: writers of one profile take
+// turns through its lock, and each call keeps its state to itself.
+// Memory that runs out becomes Error::out_of_memory, with the profile as it
+// was. A program that wants temporary files removed when a signal ends it
+// calls remove_temporary_files() from its handler. (The older functions of
+// <quillbox/profile.h> are not reentrant: their write_mode and
+// section_dump_flag are process-wide, as that interface defines them.)
 #pragma once
 
+#include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/temporary_files.hpp>
 #include <quillbox/utf8_path.hpp>
+#include <quillbox/verbs.hpp>

@@ -18,7 +18,8 @@
 // other systems a file without a mark is its bytes.
 //
 // A file that does not exist gives Error::missing; one that exists but cannot
-// be opened or read (a directory, say) gives Error::unreadable.
+// be opened or read (a directory, say) gives Error::unreadable. Files are
+// named by a std::filesystem::path or by a FileName (UTF-8).
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
 #include <string>
 #include <string_view>
@@ -41,7 +43,8 @@ class ProfileText;
 // profile has been moved (views then point into the profile moved to).
 class Profile {
  public:
-  static Result<Profile> load(const std::filesystem::path& file);
+  [[nodiscard]] static Result<Profile> load(const std::filesystem::path& file);
+  [[nodiscard]] static Result<Profile> load(const FileName& file);
 
   // The name of every section header line, in file order, repeats included:
   // after "[" up to the first "]" or the line's end.
@@ -72,27 +75,45 @@ class Profile {
 // The same look-up as Profile::value, streamed from the file: the memory
 // used is bounded by the longest line. A read that fails before the key is
 // found gives Error::unreadable.
-Result<std::optional<std::string>> value(const std::filesystem::path& file,
-                                         std::string_view section, std::string_view key);
+[[nodiscard]] Result<std::optional<std::string>> value(const std::filesystem::path& file,
+                                                       std::string_view section,
+                                                       std::string_view key);
+[[nodiscard]] Result<std::optional<std::string>> value(const FileName& file,
+                                                       std::string_view section,
+                                                       std::string_view key);
 
 // The lines of a text file by the rules above, without their line ends (a
 // response file, for instance). A read that fails partway gives
 // Error::unreadable: a part of a file is never handed out as the whole.
-Result<std::vector<std::string>> read_lines(const std::filesystem::path& file);
+[[nodiscard]] Result<std::vector<std::string>> read_lines(const std::filesystem::path& file);
+[[nodiscard]] Result<std::vector<std::string>> read_lines(const FileName& file);
 
 // Streams the lines of a text file by the rules above to visit, in order,
 // each without its line end; visit returns false to stop, and nothing after
 // that line is read. The result is the number of lines visited. A read that
 // fails before visit stops gives Error::unreadable.
-Result<std::size_t> visit_lines(const std::filesystem::path& file,
-                                const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_lines(const std::filesystem::path& file,
+                                              const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_lines(const FileName& file,
+                                              const std::function<bool(std::string_view)>& visit);
 
 // Streams the key lines of the first section named `section` to visit, in
 // file order, each whole and without its line end; comment lines and other
 // lines are passed over. visit returns false to stop. The result is the
 // number of lines visited (0 for an absent or empty section name). A read
-// that fails partway gives Error::io: the lines visited were not all.
-Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
-                                    const std::function<bool(std::string_view)>& visit);
+// that fails before visit stops gives Error::unreadable: the lines visited
+// were not all.
+[[nodiscard]] Result<std::size_t> visit_key_lines(
+    const std::filesystem::path& file, std::string_view section,
+    const std::function<bool(std::string_view)>& visit);
+[[nodiscard]] Result<std::size_t> visit_key_lines(
+    const FileName& file, std::string_view section,
+    const std::function<bool(std::string_view)>& visit);
+
+// The same, handing each key line's key name (from its first non-blank byte
+// up to its first "=", blanks before the "=" included) to visit.
+[[nodiscard]] Result<std::size_t> visit_key_names(
+    const FileName& file, std::string_view section,
+    const std::function<bool(std::string_view)>& visit);
 
 }  // namespace quillbox

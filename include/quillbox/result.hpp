@@ -1,7 +1,17 @@
-// The outcome of a Quillbox call: a value, or the reason there is none.
+// The outcome of a Quillbox call: a value, or why there is none.
+//
+// A failure carries its kind (Error), the file it concerns, the system's
+// error code where the system gave the reason (errno on POSIX systems, the
+// Windows error on Windows, as a std::error_code), and a message built from
+// them, such as "cannot replace 'app.ini': Permission denied".
 #pragma once
 
+#include <cassert>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -16,11 +26,48 @@ enum class Error {
   out_of_memory,  // memory ran out on the way; the profile is unchanged
 };
 
-// Thrown by Result::value() when the result holds an error.
+// The kind in a word or two: "missing", "unreadable", "refused", "locked",
+// "io", "out of memory".
+constexpr std::string_view to_string(Error error) {
+  switch (error) {
+    case Error::missing:
+      return "missing";
+    case Error::unreadable:
+      return "unreadable";
+    case Error::refused:
+      return "refused";
+    case Error::locked:
+      return "locked";
+    case Error::io:
+      return "io";
+    case Error::out_of_memory:
+      return "out of memory";
+  }
+  return "io";
+}
+
+// A failure: its kind, its message, and the system's code where the system
+// gave the reason (empty otherwise).
+class Failure {
+ public:
+  Failure(Error kind, std::string message, std::error_code cause = {})
+      : kind_(kind), message_(std::move(message)), cause_(cause) {}
+
+  Error kind() const { return kind_; }
+  const std::string& message() const { return message_; }
+  std::error_code system_error() const { return cause_; }
+
+ private:
+  Error kind_;
+  std::string message_;
+  std::error_code cause_;
+};
+
+// Thrown by Result::value() when the result holds a failure.
 class BadResultAccess : public std::logic_error {
  public:
-  explicit BadResultAccess(Error error)
-      : std::logic_error("quillbox: result holds an error"), error_(error) {}
+  explicit BadResultAccess(const Failure& failure)
+      : std::logic_error("quillbox: " + failure.message()), error_(failure.kind()) {}
   Error error() const { return error_; }
 
  private:
@@ -28,10 +75,12 @@ class BadResultAccess : public std::logic_error {
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : state_(std::in_place_index<1>, error) {}
+  Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+  // A failure of that kind, whose message is the kind.
+  Result(Error error) : Result(Failure(error, std::string(to_string(error)))) {}
 
   bool has_value() const { return state_.index() == 0; }
   explicit operator bool() const { return has_value(); }
@@ -40,21 +89,39 @@ class Result {
   const T& value() const& { return const_cast<Result*>(this)->checked(); }
   T&& value() && { return std::move(checked()); }
 
+  // The value, or `fallback` when there is none.
+  template <class U>
+  T value_or(U&& fallback) const& {
+    return has_value() ? **this : static_cast<T>(std::forward<U>(fallback));
+  }
+  template <class U>
+  T value_or(U&& fallback) && {
+    return has_value() ? std::move(**this) : static_cast<T>(std::forward<U>(fallback));
+  }
+
+  // The value; the result must hold one.
   T& operator*() & { return *std::get_if<0>(&state_); }
   const T& operator*() const& { return *std::get_if<0>(&state_); }
   T* operator->() { return std::get_if<0>(&state_); }
   const T* operator->() const { return std::get_if<0>(&state_); }
 
-  // The reason; meaningful only when !has_value().
-  Error error() const { return has_value() ? Error::io : *std::get_if<1>(&state_); }
+  // The failure's kind, message and system code; the result must hold a
+  // failure (asking a result that holds a value is a fault of the caller).
+  Error error() const { return failure().kind(); }
+  const std::string& message() const { return failure().message(); }
+  std::error_code system_error() const { return failure().system_error(); }
+  const Failure& failure() const {
+    assert(!has_value() && "quillbox: error() asked of a result that holds a value");
+    return *std::get_if<1>(&state_);
+  }
 
  private:
   T& checked() {
-    if (!has_value()) throw BadResultAccess(error());
+    if (!has_value()) throw BadResultAccess(failure());
     return *std::get_if<0>(&state_);
   }
 
-  std::variant<T, Error> state_;
+  std::variant<T, Failure> state_;
 };
 
 }  // namespace quillbox

@@ -1,14 +1,13 @@
 #include "cli/argument_vector.h"
 
+#include <new>
 #include <quillbox/reading.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <vector>
 
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/help_pager.h"
-#include "cli/out_of_memory.h"
 #include "cli/program_name.h"
 #include "platform/standard_streams.h"
 
@@ -101,18 +100,20 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   std::size_t taken = 0;
   bool first_line = true;
   bool utf16_without_mark = false;
-  Result<std::size_t> read = quillbox::visit_lines(utf8_path(name), [&](std::string_view line) {
-    if (first_line && shows_utf16(line)) {
-      utf16_without_mark = true;
-      return false;
-    }
-    first_line = false;
-    if (!line.empty() && line.front() == ';') return true;
-    vector.words[1 + taken] = std::string(line);
-    ++taken;
-    return taken < kResponseFileWords;
-  });
-  engine_result(read);
+  Result<std::size_t> read =
+      quillbox::visit_lines(FileName::from_utf8(name), [&](std::string_view line) {
+        if (first_line && shows_utf16(line)) {
+          utf16_without_mark = true;
+          return false;
+        }
+        first_line = false;
+        if (!line.empty() && line.front() == ';') return true;
+        vector.words[1 + taken] = std::string(line);
+        ++taken;
+        return taken < kResponseFileWords;
+      });
+  // Memory that ran out ends the program as its own would, with that message.
+  if (!read && read.error() == Error::out_of_memory) throw std::bad_alloc();
   if (!read) {
     // A command taken from part of a file is not the command that was meant.
     for (std::size_t slot = 1; slot <= taken; ++slot) vector.words[slot].reset();

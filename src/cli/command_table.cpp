@@ -17,17 +17,8 @@ bool same_command_word(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool changes_profile(CommandCode code) {
-  switch (code) {
-    case CommandCode::read:
-    case CommandCode::read_section:
-    case CommandCode::help:
-    case CommandCode::version:
-    case CommandCode::none:
-      return false;
-    default:
-      return true;
-  }
+bool changes_profile(Command command) {
+  return command.kind == Command::Kind::verb && traits_of(command.verb).changes_profile;
 }
 
 std::string_view strip_command_word(std::string_view word) {

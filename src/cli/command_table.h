@@ -1,75 +1,65 @@
-// The command table: every command name and alias, the operation it selects
-// and the operands it needs.
+// The command table: every command name and alias, what it runs and the
+// operands it needs.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <quillbox/verbs.hpp>
 #include <string_view>
 
 namespace quillbox::cli {
 
-// Selects the operation that a command runs. 18 belongs to no command.
-enum class CommandCode : std::int16_t {
-  read = 0,
-  read_section = 1,
-  write = 2,
-  write_quoted = 3,
-  write_blind = 4,
-  write_comment = 5,
-  delete_key = 6,
-  insert = 7,
-  prepend = 8,
-  append = 9,
-  help = 10,
-  version = 11,
-  delete_section = 12,
-  write_pair = 13,
-  delete_pair = 14,
-  comment_pair = 15,
-  clean_up = 16,
-  merge = 17,
-  none = 18,
-  add_to_list = 19,
-  remove_from_list = 20,
-  replace_in_list = 21,
+// The commands that are the program's own rather than the engine's.
+enum class Program : std::uint8_t { help, version };
+
+// What a command runs: one of the engine's verbs, or one of the program's
+// own commands.
+struct Command {
+  enum class Kind : std::uint8_t { verb, program };
+  Kind kind;
+  Verb verb;        // for Kind::verb
+  Program program;  // for Kind::program
+
+  constexpr Command(Verb v) : kind(Kind::verb), verb(v), program(Program::help) {}
+  constexpr Command(Program p) : kind(Kind::program), verb(Verb::read), program(p) {}
 };
 
 struct CommandEntry {
-  CommandCode code;
+  Command command;
   char alias;  // ' ' where the command has none
   std::string_view name;
   std::int8_t minimum;  // least number of operands (words after the command word)
 };
 
 inline constexpr std::array<CommandEntry, 23> kCommandTable = {{
-    {CommandCode::read, 'r', "read", 3},
-    {CommandCode::write, 'w', "write", 4},
-    {CommandCode::write_quoted, 'q', "write_quoted", 4},
-    {CommandCode::write_blind, 'b', "write_blind", 4},
-    {CommandCode::write_comment, 'c', "write_comment", 3},
-    {CommandCode::delete_key, 'd', "delete", 3},
-    {CommandCode::delete_key, ' ', "remove", 3},
-    {CommandCode::insert, 'i', "insert", 4},
-    {CommandCode::prepend, 'p', "prepend", 4},
-    {CommandCode::append, 'a', "append", 4},
-    {CommandCode::delete_section, ' ', "delete_section", 2},
-    {CommandCode::read_section, ' ', "read_section", 2},
-    {CommandCode::write_pair, ' ', "write_pair", 4},
-    {CommandCode::delete_pair, ' ', "delete_pair", 4},
-    {CommandCode::comment_pair, ' ', "comment_pair", 4},
-    {CommandCode::clean_up, ' ', "clean_up", 1},
-    {CommandCode::merge, 'm', "merge", 2},
-    {CommandCode::add_to_list, ' ', "add_to_list", 4},
-    {CommandCode::remove_from_list, ' ', "remove_from_list", 4},
-    {CommandCode::replace_in_list, ' ', "replace_in_list", 5},
-    {CommandCode::help, '?', "help", 0},
-    {CommandCode::help, 'h', "help", 0},
-    {CommandCode::version, 'v', "version", 0},
+    {Verb::read, 'r', "read", 3},
+    {Verb::write, 'w', "write", 4},
+    {Verb::write_quoted, 'q', "write_quoted", 4},
+    {Verb::write_blind, 'b', "write_blind", 4},
+    {Verb::comment_out, 'c', "write_comment", 3},
+    {Verb::remove, 'd', "delete", 3},
+    {Verb::remove, ' ', "remove", 3},
+    {Verb::prepend, 'i', "insert", 4},
+    {Verb::prepend, 'p', "prepend", 4},
+    {Verb::append, 'a', "append", 4},
+    {Verb::remove_section, ' ', "delete_section", 2},
+    {Verb::read_section, ' ', "read_section", 2},
+    {Verb::write_pair, ' ', "write_pair", 4},
+    {Verb::delete_pair, ' ', "delete_pair", 4},
+    {Verb::comment_pair, ' ', "comment_pair", 4},
+    {Verb::clean_up, ' ', "clean_up", 1},
+    {Verb::merge, 'm', "merge", 2},
+    {Verb::add_to_list, ' ', "add_to_list", 4},
+    {Verb::remove_from_list, ' ', "remove_from_list", 4},
+    {Verb::replace_in_list, ' ', "replace_in_list", 5},
+    {Program::help, '?', "help", 0},
+    {Program::help, 'h', "help", 0},
+    {Program::version, 'v', "version", 0},
 }};
 
-// Does the command change a profile (or create one)? Not read,
-// read_section, help, version, nor the code of no command.
-bool changes_profile(CommandCode code);
+// Does the command change a profile, so that signals and file-size limits
+// must not leave anything of it behind?
+bool changes_profile(Command command);
 
 // The command word without the '-' and '/' characters at its start.
 std::string_view strip_command_word(std::string_view word);

@@ -35,16 +35,18 @@ std::int16_t find_command(const ArgumentVector& vector, std::int16_t rows) {
     report_unknown_command(word);
     return exit_status::unknown_command;
   }
-  CommandCode code = row->code;
+  Command command = row->command;
   const int operands = vector.count - 2;
   if (operands < row->minimum) {
-    if (code != CommandCode::read || operands != 2) {
+    const bool reads_section =
+        command.kind == Command::Kind::verb && command.verb == Verb::read && operands == 2;
+    if (!reads_section) {
       report_too_few_operands(stripped);
       return exit_status::too_few_operands;
     }
-    code = CommandCode::read_section;
+    command = Verb::read_section;
   }
-  return run_command(code, vector);
+  return run_command(command, vector);
 }
 
 }  // namespace quillbox::cli

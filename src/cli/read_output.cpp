@@ -1,27 +1,25 @@
 #include "cli/read_output.h"
 
-#include <quillbox/profile.h>
-
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <quillbox/reading.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
-#include "cli/out_of_memory.h"
+#include "cli/failure_report.h"
 #include "cli/program_name.h"
 #include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
 
-// The buffer that a key listing of `read` fills, as large as it always was.
-constexpr std::int16_t kValueBufferSize = 8192;
+// The room that a key listing of `read` gives the first key name: its
+// buffer of 8,192 bytes less the name's NUL.
+constexpr std::size_t kListedNameRoom = 8191;
 
 void report_output_failure(const platform::StreamWriter& output) {
   const std::string_view end = platform::line_end();
@@ -29,35 +27,29 @@ void report_output_failure(const platform::StreamWriter& output) {
                output.failure_reason(), ")...exiting.", end});
 }
 
-// The first listed key name (or nothing) and whether the listing stored any.
-bool list_first_key(const char* file, const char* section, std::string& text) {
-  std::array<char, kValueBufferSize> buffer{};
-  before_engine_call();
-  const std::int16_t stored =
-      engine_result(read_profile_string(section, "", "", buffer.data(), kValueBufferSize, file));
-  text.assign(buffer.data());
-  return stored != 0;
-}
-
-// A path of nullptr (no such operand) names no file.
-const char* path_text(const char* file) {
-  return file != nullptr ? file : "";
+// The first key name that a key listing of `read` gives, as the listing
+// into its buffer of old stores it: cut at its first NUL byte and to the
+// buffer's room; nullopt when the section holds no key line.
+std::optional<std::string> first_key_name(const FileName& file, std::string_view section) {
+  std::optional<std::string> first;
+  Result<std::size_t> listed = visit_key_names(file, section, [&first](std::string_view name) {
+    std::string_view stored = name.substr(0, std::min(name.find('\0'), kListedNameRoom));
+    first = std::string(stored);
+    return false;
+  });
+  if (!listed) report_read_failure(listed.failure());
+  return first;
 }
 
 // The whole value, when there is a non-empty one and the file could be read.
-bool find_value(const char* file, const char* section, const char* key, std::string& text) {
-  Result<std::optional<std::string>> found =
-      quillbox::value(utf8_path(path_text(file)), section, key);
-  engine_result(found);
-  if (!found || !*found) return false;
-  text = std::move(**found);
-  return true;
-}
-
-// The text that read prints and whether it is a found value.
-bool look_up(const char* file, const char* section, const char* key, std::string& text) {
-  if (key[0] == '\0') return list_first_key(file, section, text);
-  return find_value(file, section, key, text);
+std::optional<std::string> find_value(const FileName& file, std::string_view section,
+                                      std::string_view key) {
+  Result<std::optional<std::string>> found = quillbox::value(file, section, key);
+  if (!found) {
+    report_read_failure(found.failure());
+    return std::nullopt;
+  }
+  return std::move(*found);
 }
 
 // Prints the text and a line end; 1 when it is a found value and all of it
@@ -75,31 +67,33 @@ std::int16_t print_value_line(std::string_view text, bool found) {
 
 }  // namespace
 
-std::int16_t print_key_value(const char* file, const char* section, const char* key) {
-  std::string text;
-  const bool found = look_up(file, section, key, text);
-  return print_value_line(text, found);
+std::int16_t print_key_value(const FileName& file, std::string_view section, std::string_view key) {
+  std::optional<std::string> text =
+      key.empty() ? first_key_name(file, section) : find_value(file, section, key);
+  return print_value_line(text.value_or(""), text.has_value());
 }
 
 std::int16_t print_no_value() {
   return print_value_line("", false);
 }
 
-std::int16_t print_section(const char* file, const char* section) {
+std::int16_t print_section(const FileName& file, std::string_view section) {
   platform::StreamWriter output(platform::kStandardOutput);
   const Result<std::size_t> printed =
-      visit_key_lines(utf8_path(path_text(file)), section != nullptr ? section : "",
-                      [&output](std::string_view line) {
-                        output.write(line);
-                        output.write(platform::line_end());
-                        return !output.failed();
-                      });
-  engine_result(printed);
+      visit_key_lines(file, section, [&output](std::string_view line) {
+        output.write(line);
+        output.write(platform::line_end());
+        return !output.failed();
+      });
   if (!output.flush()) {
     report_output_failure(output);
     return exit_status::nothing_done;
   }
-  return printed && *printed != 0 ? exit_status::done : exit_status::nothing_done;
+  if (!printed) {
+    report_read_failure(printed.failure());
+    return exit_status::nothing_done;
+  }
+  return *printed != 0 ? exit_status::done : exit_status::nothing_done;
 }
 
 }  // namespace quillbox::cli

@@ -1,15 +1,14 @@
 #include "cli/run_command.h"
 
-#include <quillbox/profile.h>
-
+#include <quillbox/carry_out.hpp>
 #include <quillbox/temporary_files.hpp>
 #include <string>
 
 #include "cli/banner.h"
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
+#include "cli/failure_report.h"
 #include "cli/help_pager.h"
-#include "cli/out_of_memory.h"
 #include "cli/program_name.h"
 #include "cli/read_output.h"
 #include "cli/standard_input_word.h"
@@ -19,76 +18,78 @@
 namespace quillbox::cli {
 namespace {
 
+// The operands of a command: each slot as a text (empty for an absent one).
 struct Operands {
-  const char* file;
-  const char* section;
-  const char* key;
-  const char* value;  // the element for the list commands
-  const char* data;
+  std::string_view file;
+  std::string_view section;  // the source profile for merge
+  std::string_view key;
+  std::string_view value;  // the element for the list commands
+  std::string_view data;
 };
 
 Operands operands_of(const ArgumentVector& vector) {
-  return {vector.text(Slot::file), vector.text(Slot::section), vector.text(Slot::key),
-          vector.text(Slot::value), vector.text(Slot::data)};
-}
-
-std::int16_t done_if(std::int16_t result) {
-  engine_result(result);
-  return result != 0 ? exit_status::done : exit_status::nothing_done;
+  return {vector.view(Slot::file), vector.view(Slot::section), vector.view(Slot::key),
+          vector.view(Slot::value), vector.view(Slot::data)};
 }
 
 void show_version() {
   write_error({banner(), platform::line_end()});
 }
 
-std::int16_t run_operation(CommandCode code, const Operands& op) {
-  before_engine_call();
-  switch (code) {
-    case CommandCode::read:
-      return print_key_value(op.file, op.section, op.key);
-    case CommandCode::read_section:
-      return print_section(op.file, op.section);
-    case CommandCode::write:
-      return done_if(write_profile_string(op.section, op.key, op.value, op.file));
-    case CommandCode::write_quoted:
-      return done_if(write_profile_quoted(op.section, op.key, op.value, op.file));
-    case CommandCode::write_blind:
-      return done_if(write_profile_blind(op.section, op.key, op.value, op.file));
-    case CommandCode::write_comment:
-      return done_if(comment_profile_key(op.section, op.key, op.file));
-    case CommandCode::delete_key:
-      return done_if(write_profile_string(op.section, op.key, nullptr, op.file));
-    case CommandCode::insert:
-    case CommandCode::prepend:
-      return done_if(insert_profile_string(op.section, op.key, op.value, op.file));
-    case CommandCode::append:
-      return done_if(append_profile_string(op.section, op.key, op.value, op.file));
-    case CommandCode::help:
+std::int16_t run_program(Program program) {
+  switch (program) {
+    case Program::help:
       show_help();
-      return exit_status::done;
-    case CommandCode::version:
-      show_version();
-      return exit_status::done;
-    case CommandCode::delete_section:
-      return done_if(write_profile_string(op.section, nullptr, nullptr, op.file));
-    case CommandCode::write_pair:
-      return done_if(write_profile_pair(op.section, op.key, op.value, op.file));
-    case CommandCode::delete_pair:
-      return done_if(delete_profile_pair(op.section, op.key, op.value, op.file));
-    case CommandCode::comment_pair:
-      return done_if(comment_profile_pair(op.section, op.key, op.value, op.file));
-    case CommandCode::clean_up:
-      return done_if(clean_up_profile(op.file));
-    case CommandCode::merge:
-      return done_if(merge_profiles(op.file, op.section));
-    case CommandCode::add_to_list:
-      return done_if(add_to_profile_list(op.file, op.section, op.key, op.value, nullptr));
-    case CommandCode::remove_from_list:
-      return done_if(remove_from_profile_list(op.file, op.section, op.key, op.value));
-    case CommandCode::replace_in_list:
-      return done_if(replace_in_profile_list(op.file, op.section, op.key, op.value, op.data));
-    case CommandCode::none:
       break;
+    case Program::version:
+      show_version();
+      break;
+  }
+  return exit_status::done;
+}
+
+// A change of the profile, carried out on the engine's core.
+std::int16_t run_change(Verb verb, const Operands& op) {
+  const Request request{verb, op.section, op.key, op.value, op.data};
+  const Result<std::int16_t> result = carry_out(FileName::from_utf8(op.file), request);
+  if (!result) {
+    report_failure(result.failure());
+    return exit_status::nothing_done;
+  }
+  return *result != 0 ? exit_status::done : exit_status::nothing_done;
+}
+
+// A signal that ends the program during a write first removes its
+// temporary file; a file-size limit fails the write instead of ending it.
+std::int16_t run_write(Verb verb, const Operands& op) {
+  platform::TerminationCleanUp clean_up(remove_temporary_files);
+  return run_change(verb, op);
+}
+
+std::int16_t run_verb(Verb verb, const Operands& op) {
+  const FileName file = FileName::from_utf8(op.file);
+  switch (verb) {
+    case Verb::read:
+      return print_key_value(file, op.section, op.key);
+    case Verb::read_section:
+      return print_section(file, op.section);
+    case Verb::write:
+    case Verb::write_quoted:
+    case Verb::write_blind:
+    case Verb::prepend:
+    case Verb::append:
+    case Verb::write_pair:
+    case Verb::delete_pair:
+    case Verb::comment_pair:
+    case Verb::comment_out:
+    case Verb::remove:
+    case Verb::remove_section:
+    case Verb::add_to_list:
+    case Verb::remove_from_list:
+    case Verb::replace_in_list:
+    case Verb::clean_up:
+    case Verb::merge:
+      return run_write(verb, op);
   }
   return exit_status::nothing_done;
 }
@@ -96,20 +97,12 @@ std::int16_t run_operation(CommandCode code, const Operands& op) {
 // A word that is not text names nothing and is no value: the command does
 // nothing, as for a name that is not there (read prints its empty line).
 // help and version take no operands and run as ever.
-bool refuses_operands_not_text(CommandCode code, const ArgumentVector& vector) {
-  return code != CommandCode::help && code != CommandCode::version &&
-         holds_operand_not_text(vector);
+bool refuses_operands_not_text(Command command, const ArgumentVector& vector) {
+  return command.kind == Command::Kind::verb && holds_operand_not_text(vector);
 }
 
-std::int16_t refuse_operands_not_text(CommandCode code) {
-  return code == CommandCode::read ? print_no_value() : exit_status::nothing_done;
-}
-
-// A signal that ends the program during a write first removes its
-// temporary file; a file-size limit fails the write instead of ending it.
-std::int16_t run_write(CommandCode code, const Operands& op) {
-  platform::TerminationCleanUp clean_up(remove_temporary_files);
-  return run_operation(code, op);
+std::int16_t refuse_operands_not_text(Command command) {
+  return command.verb == Verb::read ? print_no_value() : exit_status::nothing_done;
 }
 
 void report_no_standard_input_value() {
@@ -126,23 +119,30 @@ void report_nul_in_standard_input_value() {
 
 }  // namespace
 
-std::int16_t run_command(CommandCode code, const ArgumentVector& vector) {
-  if (refuses_operands_not_text(code, vector)) return refuse_operands_not_text(code);
+std::int16_t run_command(Command command, const ArgumentVector& vector) {
+  if (refuses_operands_not_text(command, vector)) return refuse_operands_not_text(command);
   Operands op = operands_of(vector);
   std::string standard_input_value;
-  if (op.value != nullptr && op.value[0] == '-') {
+  if (!op.value.empty() && op.value.front() == '-') {
     if (!read_standard_input_word(platform::kStandardInput, standard_input_value)) {
       report_no_standard_input_value();
       return exit_status::too_few_operands;
     }
-    // The value goes on as a C text, which a NUL byte would cut short.
+    // A value holds no NUL byte: the functions of <quillbox/profile.h>
+    // take it as a C text, which the byte would cut short.
     if (standard_input_value.find('\0') != std::string::npos) {
       report_nul_in_standard_input_value();
       return exit_status::nothing_done;
     }
-    op.value = standard_input_value.c_str();
+    op.value = standard_input_value;
   }
-  return changes_profile(code) ? run_write(code, op) : run_operation(code, op);
+  switch (command.kind) {
+    case Command::Kind::program:
+      return run_program(command.program);
+    case Command::Kind::verb:
+      break;
+  }
+  return run_verb(command.verb, op);
 }
 
 }  // namespace quillbox::cli

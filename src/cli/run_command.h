@@ -1,5 +1,5 @@
-// The dispatch: runs the operation of one CommandCode with the operands of
-// the vector.
+// The dispatch: runs what one row of the command table selects with the
+// operands of the vector.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,10 @@ namespace quillbox::cli {
 
 // A value operand that begins with '-' is first replaced by one word read
 // from standard input (blanks before it skipped). Result: 1 when the
-// operation did or found something, 0 when not; 1 for help and version; 0
-// for codes that select no operation; 4 with a message when standard input
-// ends or fails before a word could be read (nothing then runs).
-std::int16_t run_command(CommandCode code, const ArgumentVector& vector);
+// command did or found something, 0 when not (with a message on standard
+// error when a failure rather than "nothing there" stopped it); 1 for help
+// and version; 4 with a message when standard input ends or fails before a
+// word could be read (nothing then runs).
+std::int16_t run_command(Command command, const ArgumentVector& vector);
 
 }  // namespace quillbox::cli

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <system_error>
 
 namespace quillbox::platform {
 
@@ -88,6 +90,14 @@ enum class Failure {
 };
 Failure last_failure();
 
+// The system's code of that failure: errno on POSIX systems, the Windows
+// error on Windows.
+std::error_code last_error();
+
+// The system's words for one of its codes ("Permission denied"), in UTF-8,
+// without a full stop.
+std::string error_text(std::error_code code);
+
 // Does a file (of any kind) of that name exist?
 bool exists(const char* path);
 
@@ -100,6 +110,9 @@ bool sync(int fd);
 
 // Milliseconds of a clock that never goes back.
 long long monotonic_milliseconds();
+
+// Waits that long, also when a signal comes meanwhile.
+void pause_milliseconds(long milliseconds);
 
 // Takes an exclusive advisory lock on fd, waiting for it until the
 // monotonic clock reaches deadline; false when the wait ran out or the call

@@ -12,27 +12,34 @@ TEST(CommandTable, StripsOnlyLeadingDashesAndSlashes) {
   EXPECT_EQ(strip_command_word(""), "");
 }
 
+bool same(Command a, Command b) {
+  if (a.kind != b.kind) return false;
+  return a.kind == Command::Kind::verb ? a.verb == b.verb : a.program == b.program;
+}
+
 TEST(CommandTable, FindsTheFirstMatchingRow) {
   const struct {
     std::string_view word;
     std::string_view name;  // empty: no row
-    CommandCode code;
+    Command command;
   } cases[] = {
-      {"r", "read", CommandCode::read},
-      {"READ", "read", CommandCode::read},
-      {"Delete", "delete", CommandCode::delete_key},
-      {"remove", "remove", CommandCode::delete_key},
-      {" ", "remove", CommandCode::delete_key},
-      {"p", "prepend", CommandCode::prepend},
-      {"?", "help", CommandCode::help},
-      {"h", "help", CommandCode::help},
-      {"m", "merge", CommandCode::merge},
-      {"Replace_In_List", "replace_in_list", CommandCode::replace_in_list},
-      {"R", "", CommandCode::none},
-      {"rd", "", CommandCode::none},
-      {"", "", CommandCode::none},
-      {"x", "", CommandCode::none},
-      {"merge ", "", CommandCode::none},
+      {"r", "read", Verb::read},
+      {"READ", "read", Verb::read},
+      {"Delete", "delete", Verb::remove},
+      {"remove", "remove", Verb::remove},
+      {" ", "remove", Verb::remove},
+      {"p", "prepend", Verb::prepend},
+      {"c", "write_comment", Verb::comment_out},
+      {"?", "help", Program::help},
+      {"h", "help", Program::help},
+      {"v", "version", Program::version},
+      {"m", "merge", Verb::merge},
+      {"Replace_In_List", "replace_in_list", Verb::replace_in_list},
+      {"R", "", Program::help},
+      {"rd", "", Program::help},
+      {"", "", Program::help},
+      {"x", "", Program::help},
+      {"merge ", "", Program::help},
   };
   for (const auto& c : cases) {
     const CommandEntry* row = find_row(c.word, kCommandTable.size());
@@ -42,7 +49,17 @@ TEST(CommandTable, FindsTheFirstMatchingRow) {
     }
     ASSERT_NE(row, nullptr) << c.word;
     EXPECT_EQ(row->name, c.name);
-    EXPECT_EQ(row->code, c.code);
+    EXPECT_TRUE(same(row->command, c.command)) << c.word;
+  }
+}
+
+// Commands that change a profile are the ones whose writes a signal or a
+// file-size limit must not leave half done.
+TEST(CommandTable, KnowsTheCommandsThatChangeAProfile) {
+  for (const CommandEntry& row : kCommandTable) {
+    const bool reads = row.command.kind == Command::Kind::program || row.name == "read" ||
+                       row.name == "read_section";
+    EXPECT_EQ(changes_profile(row.command), !reads) << row.name;
   }
 }
 

@@ -4,7 +4,7 @@
 # operands.
 # Usage: command_table.sh SOURCE_DIR
 set -euo pipefail
-rows=$(sed -n "s/^ *{CommandCode::[a-z_]*, '\(.\)', \"\([a-z_]*\)\", \([0-9]*\)},.*/\2 \1 \3/p" \
+rows=$(sed -n "s/^ *{[A-Za-z]*::[a-z_]*, '\(.\)', \"\([a-z_]*\)\", \([0-9]*\)},.*/\2 \1 \3/p" \
   "$1/src/cli/command_table.h" | sed 's/^\([a-z_]*\)   /\1 - /')
 count=$(grep -c . <<<"$rows" || true)
 declared=$(sed -n 's/.*std::array<CommandEntry, \([0-9]*\)> kCommandTable.*/\1/p' "$1/src/cli/command_table.h")

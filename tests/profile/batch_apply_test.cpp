@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <quillbox/edits.hpp>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -172,14 +174,15 @@ struct Fault {
   long fail_at;
   int error;
   Error expected;
+  const char* action;  // what the message says could not be done
 };
 
 // open: this process may not write the profile; read: the disk fails under
 // it; write, fsync, renameat: the new contents cannot be stored.
 const Fault kFaults[] = {
-    {"open", 1, EACCES, Error::refused}, {"read", 1, EIO, Error::unreadable},
-    {"write", 1, ENOSPC, Error::io},     {"fsync", 1, EIO, Error::io},
-    {"renameat", -1, EIO, Error::io},
+    {"open", 1, EACCES, Error::refused, "replace"}, {"read", 1, EIO, Error::unreadable, "read"},
+    {"write", 1, ENOSPC, Error::io, "replace"},     {"fsync", 1, EIO, Error::io, "replace"},
+    {"renameat", -1, EIO, Error::io, "replace"},
 };
 
 TEST_F(BatchFailure, EachFailingCallGivesItsError) {
@@ -191,6 +194,12 @@ TEST_F(BatchFailure, EachFailingCallGivesItsError) {
     }();
     ASSERT_FALSE(applied);
     EXPECT_EQ(applied.error(), fault.expected);
+    // The message names the file and gives the system's reason, whose code
+    // comes with it.
+    const std::string reason = std::strerror(fault.error);
+    EXPECT_EQ(applied.message(),
+              std::string("cannot ") + fault.action + " '" + dir_.file("p.ini") + "': " + reason);
+    EXPECT_EQ(applied.system_error(), std::error_code(fault.error, std::generic_category()));
     expect_untouched();
   }
 }

@@ -151,6 +151,11 @@ Edits batch_of(const std::vector<GeneratedEdit>& generated) {
       case Kind::replace_in_list:
         edits.replace_in_list(e.section, e.key, e.text, e.data);
         break;
+      case Kind::read:
+      case Kind::read_section:
+      case Kind::clean_up:
+      case Kind::merge:
+        break;  // not generated: no edits
     }
   }
   return edits;
@@ -190,6 +195,11 @@ std::int16_t run_command(const GeneratedEdit& e, const char* file) {
       return remove_from_profile_list(file, s, k, t);
     case Kind::replace_in_list:
       return replace_in_profile_list(file, s, k, t, e.data.c_str());
+    case Kind::read:
+    case Kind::read_section:
+    case Kind::clean_up:
+    case Kind::merge:
+      break;  // not generated: no edits
   }
   return -1;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "profile/batch/batch_pass.h"
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_reader.h"
@@ -144,7 +144,7 @@ class QueuedWrites final : public EditSource {
  public:
   explicit QueuedWrites(const Edits& edits) : edits_(edits) {}
   std::size_t size() const override { return edits_.size(); }
-  Edits::Edit edit(std::size_t i) const override { return edits_[i]; }
+  Request edit(std::size_t i) const override { return edits_[i]; }
 
  private:
   const Edits& edits_;

@@ -8,13 +8,13 @@
 namespace quillbox {
 namespace {
 
-constexpr ListOperation kAdd = ListOperation::add;
-constexpr ListOperation kRemove = ListOperation::remove;
-constexpr ListOperation kReplace = ListOperation::replace;
+constexpr Verb kAdd = Verb::add_to_list;
+constexpr Verb kRemove = Verb::remove_from_list;
+constexpr Verb kReplace = Verb::replace_in_list;
 
 struct Case {
   std::optional<std::string> list;  // nullopt: the profile could not be read
-  ListOperation operation;
+  Verb operation;
   std::string element;
   std::optional<std::string> data;
   std::string written;  // the rebuilt value, when count > 0
@@ -64,9 +64,7 @@ TEST(RebuildList, Cases) {
   for (const Case& c : kCases) {
     std::optional<std::string_view> list;
     if (c.list) list = *c.list;
-    std::optional<std::string_view> data;
-    if (c.data) data = *c.data;
-    RebuiltList rebuilt = rebuild_list(c.operation, list, c.element, data);
+    RebuiltList rebuilt = rebuild_list(c.operation, list, c.element, c.data.value_or(""));
     SCOPED_TRACE(c.list.value_or("(none)") + " op " +
                  std::to_string(static_cast<int>(c.operation)) + " " + c.element);
     EXPECT_EQ(rebuilt.count, c.count);

@@ -29,7 +29,7 @@ PassOutput run_pass(std::string_view old_text, std::size_t block_size, Pass pass
 
 }  // namespace
 
-PassOutput run_rewrite(std::string_view old_text, const RewriteRequest& request, CopyPath path,
+PassOutput run_rewrite(std::string_view old_text, const Request& request, CopyPath path,
                        std::size_t block_size) {
   return run_pass(old_text, block_size, [&](LineReader& reader, LineWriter& writer) {
     return run_rewrite_pass(reader, writer, request, path);

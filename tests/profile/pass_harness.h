@@ -19,7 +19,7 @@ struct PassOutput {
   std::int16_t result = 0;
 };
 
-PassOutput run_rewrite(std::string_view old_text, const RewriteRequest& request,
+PassOutput run_rewrite(std::string_view old_text, const Request& request,
                        CopyPath path = CopyPath::in_blocks,
                        std::size_t block_size = LineReader::kDefaultBlockSize);
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "profile/engine.h"
+#include "profile/read/section_print.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "profile/engine.h"
+#include "profile/read/section_print.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
@@ -376,7 +376,7 @@ TEST(ReadingApi, FilesThatCannotBeReadSayWhy) {
   {
     SCOPED_TRACE("a read fails after the first");
     expect_failures(failures_of(dir.file("p.ini"), "read", 2),
-                    {Error::unreadable, Error::unreadable, Error::unreadable, Error::io});
+                    {Error::unreadable, Error::unreadable, Error::unreadable, Error::unreadable});
   }
 #endif
 }
@@ -391,7 +391,7 @@ TEST(ReadingApi, AReadThatFailsBeforeTheKeyIsNoAnswer) {
   dir.write("p.ini", "[A]\nk=1\n" + std::string(1 << 20, ';') + "\n[B]\nj=2\n");
   const std::string file = dir.file("p.ini");
   expect_failures(failures_of(file, "read", 2),
-                  {Error::unreadable, Error::unreadable, Error::unreadable, Error::io});
+                  {Error::unreadable, Error::unreadable, Error::unreadable, Error::unreadable});
   {
     FailingCall broken("read", 2);
     Result<std::optional<std::string>> found = value(file, "B", "j");

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "profile/engine.h"
+#include "profile/write/safe_replacement.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
@@ -434,16 +435,17 @@ TEST(Replacement, GenericPassCreatesOrAbandons) {
     output.write_line("[M]");
     return std::int16_t{7};
   };
-  EXPECT_EQ(replace_profile_through(file.c_str(), add_line, false), 0);
+  const FileName name = FileName::from_utf8(file);
+  EXPECT_EQ(replace_or_create(name, add_line, nullptr), 0);
   EXPECT_EQ(dir.entries(), Names{});
-  EXPECT_EQ(replace_profile_through(file.c_str(), add_line, true), 7);
+  EXPECT_EQ(replace_or_create(name, add_line, &add_line), 7);
   EXPECT_EQ(dir.read("p.ini"), test::native_new_lines("[M]\n"));
   ProfilePass abandon = [](LineReader&, LineWriter& output, bool& ok) {
     output.write_line("junk");
     ok = false;
     return std::int16_t{3};
   };
-  EXPECT_EQ(replace_profile_through(file.c_str(), abandon, true), 0);
+  EXPECT_EQ(replace_or_create(name, abandon, &abandon), 0);
   EXPECT_EQ(dir.read("p.ini"), test::native_new_lines("[M]\n"));
   EXPECT_EQ(dir.entries(), Names{"p.ini"});
 }

@@ -1,3 +1,5 @@
+#include "profile/write/rewrite_pass.h"
+
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "pass_harness.h"
-#include "profile/engine.h"
 #include "support/native_new_lines.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
@@ -17,7 +18,7 @@ namespace {
 using test::join_lines;
 using test::run_rewrite;
 using Lines = std::vector<std::string>;
-using M = WriteModeValue;
+using M = Verb;
 
 struct Case {
   const char* what;
@@ -98,9 +99,9 @@ const Case kCases[] = {
      1},
     {"indented comment is text", {"[S]", "  ;x", "k=1"}, M::write, {"[S]", "  ;x", "k=v"}, 1},
     // Mode 1: new value in front of the old one.
-    {"insert", {"[S]", "k=  old"}, M::insert, {"[S]", "k=vold"}, 1},
-    {"insert into empty value", {"[S]", "k="}, M::insert, {"[S]", "k=v"}, 1},
-    {"insert adds", {"[S]"}, M::insert, {"[S]", "k=v"}, 1},
+    {"insert", {"[S]", "k=  old"}, M::prepend, {"[S]", "k=vold"}, 1},
+    {"insert into empty value", {"[S]", "k="}, M::prepend, {"[S]", "k=v"}, 1},
+    {"insert adds", {"[S]"}, M::prepend, {"[S]", "k=v"}, 1},
     // Mode 2: value behind the old line.
     {"append", {"[S]", "k= old "}, M::append, {"[S]", "k= old v"}, 1},
     {"append keeps the line's own text",
@@ -111,51 +112,61 @@ const Case kCases[] = {
      "K"},
     {"append adds", {"[S]", "a=1"}, M::append, {"[S]", "a=1", "k=v"}, 1},
     // Mode 3: quoted.
-    {"quoted replaces: plus 2", {"[S]", " k=old"}, M::quoted, {"[S]", " k=\"abc\""}, 5, "k", "abc"},
-    {"quoted adds", {"[S]"}, M::quoted, {"[S]", "k=\"abc\""}, 3, "k", "abc"},
-    {"quoted adds a section", {}, M::quoted, {"", "[S]", "k=\"v\""}, 1},
+    {"quoted replaces: plus 2",
+     {"[S]", " k=old"},
+     M::write_quoted,
+     {"[S]", " k=\"abc\""},
+     5,
+     "k",
+     "abc"},
+    {"quoted adds", {"[S]"}, M::write_quoted, {"[S]", "k=\"abc\""}, 3, "k", "abc"},
+    {"quoted adds a section", {}, M::write_quoted, {"", "[S]", "k=\"v\""}, 1},
     // Mode 4: at the top of the section, without looking for the key.
     {"blind after opening comments",
      {"[S]", "; c", "a=1"},
-     M::blind,
+     M::write_blind,
      {"[S]", "; c", "k=v", "a=1"},
      1},
-    {"blind before next header", {"[S]", "[T]"}, M::blind, {"[S]", "k=v", "[T]"}, 1},
-    {"blind duplicates", {"[S]", "k=1"}, M::blind, {"[S]", "k=v", "k=1"}, 1},
-    {"blind takes the indent", {"[S]", "\t a=1"}, M::blind, {"[S]", "\t k=v", "\t a=1"}, 1},
-    {"blind before a blank line", {"[S]", "", "a=1"}, M::blind, {"[S]", "k=v", "", "a=1"}, 1},
-    {"blind at the end", {"[S]"}, M::blind, {"[S]", "k=v"}, 1},
-    {"blind adds a section", {"[T]"}, M::blind, {"[T]", "", "[S]", "k=v"}, 1},
+    {"blind before next header", {"[S]", "[T]"}, M::write_blind, {"[S]", "k=v", "[T]"}, 1},
+    {"blind duplicates", {"[S]", "k=1"}, M::write_blind, {"[S]", "k=v", "k=1"}, 1},
+    {"blind takes the indent", {"[S]", "\t a=1"}, M::write_blind, {"[S]", "\t k=v", "\t a=1"}, 1},
+    {"blind before a blank line", {"[S]", "", "a=1"}, M::write_blind, {"[S]", "k=v", "", "a=1"}, 1},
+    {"blind at the end", {"[S]"}, M::write_blind, {"[S]", "k=v"}, 1},
+    {"blind adds a section", {"[T]"}, M::write_blind, {"[T]", "", "[S]", "k=v"}, 1},
     // Mode 5: pair.
-    {"pair present, case of A-Z ignored", {"[S]", "k=V", "a=1"}, M::pair, {"[S]", "k=V", "a=1"}, 1},
+    {"pair present, case of A-Z ignored",
+     {"[S]", "k=V", "a=1"},
+     M::write_pair,
+     {"[S]", "k=V", "a=1"},
+     1},
     {"pair with other value: added at the end",
      {"[S]", "k=v ", "", "[T]"},
-     M::pair,
+     M::write_pair,
      {"[S]", "k=v ", "k=v", "", "[T]"},
      1},
-    {"pair found second", {"[S]", "k=1", "k=v"}, M::pair, {"[S]", "k=1", "k=v"}, 1},
-    {"pair adds a section", {}, M::pair, {"", "[S]", "k=v"}, 1},
+    {"pair found second", {"[S]", "k=1", "k=v"}, M::write_pair, {"[S]", "k=1", "k=v"}, 1},
+    {"pair adds a section", {}, M::write_pair, {"", "[S]", "k=v"}, 1},
     // Mode 6: comment out every key line of the key.
     {"comment key twice",
      {"[S]", "k=1", "k=2", "[T]", "k=3"},
-     M::comment_key,
+     M::comment_out,
      {"[S]", ";k=1", ";k=2", "[T]", "k=3"},
      2,
      "k",
      ""},
-    {"comment key once", {"[S]", "  k=1"}, M::comment_key, {"[S]", ";  k=1"}, 1, "k", ""},
-    {"comment key absent", {"[S]", "a=1", ""}, M::comment_key, {"[S]", "a=1"}, 0, "k", ""},
-    {"comment key, no section", {"[T]"}, M::comment_key, {"[T]"}, 0, "k", ""},
+    {"comment key once", {"[S]", "  k=1"}, M::comment_out, {"[S]", ";  k=1"}, 1, "k", ""},
+    {"comment key absent", {"[S]", "a=1", ""}, M::comment_out, {"[S]", "a=1"}, 0, "k", ""},
+    {"comment key, no section", {"[T]"}, M::comment_out, {"[T]"}, 0, "k", ""},
     // Mode 7: drop the first key line of the key.
-    {"delete first", {"[S]", "k=1", "k=2"}, M::delete_key, {"[S]", "k=2"}, 0, "k", ""},
+    {"delete first", {"[S]", "k=1", "k=2"}, M::remove, {"[S]", "k=2"}, 0, "k", ""},
     {"delete keeps blank lines",
      {"[S]", "", "k=1", "a=1"},
-     M::delete_key,
+     M::remove,
      {"[S]", "", "a=1"},
      0,
      "k",
      ""},
-    {"delete absent", {"[S]", "a=1"}, M::delete_key, {"[S]", "a=1"}, 0, "k", ""},
+    {"delete absent", {"[S]", "a=1"}, M::remove, {"[S]", "a=1"}, 0, "k", ""},
     // Mode 8: drop the first key line with the value.
     {"delete pair first only",
      {"[S]", "k=1", "k=v", "k=V"},
@@ -172,38 +183,38 @@ const Case kCases[] = {
     // Mode 10: the section's header and key lines go.
     {"delete section",
      {"[S]", "; c", "a=1", "", "b=2", "[T]"},
-     M::delete_section,
+     M::remove_section,
      {"; c", "", "[T]"},
      0,
      "",
      ""},
     {"delete last section",
      {"[A]", "x=1", "[S]", ";c", "a=1", ""},
-     M::delete_section,
+     M::remove_section,
      {"[A]", "x=1", ";c"},
      0,
      "",
      ""},
     {"delete section drops text lines, keeps blank ones",
      {"[S]", "a=1", "", "text", "  ; indented", "", "[T]"},
-     M::delete_section,
+     M::remove_section,
      {"", "", "[T]"},
      0,
      "",
      ""},
     {"delete section, only the first",
      {"[S]", "[S]", "a=1"},
-     M::delete_section,
+     M::remove_section,
      {"[S]", "a=1"},
      0,
      "",
      ""},
-    {"delete section absent", {"[T]", "a=1"}, M::delete_section, {"[T]", "a=1"}, 0, "", ""},
+    {"delete section absent", {"[T]", "a=1"}, M::remove_section, {"[T]", "a=1"}, 0, "", ""},
 };
 
 TEST(RewritePass, FollowsItsRulesForEveryMode) {
   for (const Case& c : kCases) {
-    RewriteRequest request{c.section, c.key, c.value, c.mode};
+    Request request{c.mode, c.section, c.key, c.value, {}};
     for (CopyPath path : {CopyPath::in_blocks, CopyPath::line_by_line}) {
       test::PassOutput output = run_rewrite(join_lines(c.old_lines), request, path);
       // An empty profile shows no line end yet: it takes the system's.
@@ -236,7 +247,7 @@ TEST(RewritePass, CarriesLinesWholeAndKeepsLineEnds) {
       {"byte-order mark kept", "\xEF\xBB\xBF[S]\n", "\xEF\xBB\xBF[S]\nk=v\n"},
       {"long line whole", "[S]\na=" + long_value + "\n", "[S]\na=" + long_value + "\nk=v\n"},
   };
-  RewriteRequest request{"S", "k", "v", M::write};
+  Request request{M::write, "S", "k", "v", {}};
   for (const TextCase& c : cases) {
     for (CopyPath path : {CopyPath::in_blocks, CopyPath::line_by_line}) {
       EXPECT_EQ(run_rewrite(c.old_text, request, path).text, c.new_text) << c.what;

@@ -11,7 +11,7 @@
 namespace quillbox {
 namespace {
 
-using M = WriteModeValue;
+using M = Verb;
 
 TEST(VerbatimCopy, KnowsWhenBlocksEqualLines) {
   EXPECT_TRUE(copies_verbatim("a\nb\n", false));
@@ -40,14 +40,13 @@ std::string random_text(std::mt19937& random) {
 
 TEST(VerbatimCopy, BlocksGiveTheSameBytesAsLines) {
   std::mt19937 random(12345);
-  const M modes[] = {M::write,       M::insert,       M::append,        M::quoted,
-                     M::blind,       M::pair,         M::comment_key,   M::delete_key,
-                     M::delete_pair, M::comment_pair, M::delete_section};
+  const M modes[] = {M::write,       M::prepend,      M::append,        M::write_quoted,
+                     M::write_blind, M::write_pair,   M::comment_out,   M::remove,
+                     M::delete_pair, M::comment_pair, M::remove_section};
   const std::size_t block_sizes[] = {1, 2, 3, 5, 8, 64, LineReader::kDefaultBlockSize};
   for (int round = 0; round < 400; ++round) {
     std::string text = random_text(random);
-    RewriteRequest request{"S", "k", "v",
-                           modes[static_cast<std::size_t>(round) % std::size(modes)]};
+    Request request{modes[static_cast<std::size_t>(round) % std::size(modes)], "S", "k", "v", {}};
     std::string by_lines = test::run_rewrite(text, request, CopyPath::line_by_line).text;
     for (std::size_t block_size : block_sizes) {
       EXPECT_EQ(test::run_rewrite(text, request, CopyPath::in_blocks, block_size).text, by_lines)
@@ -69,7 +68,7 @@ TEST(VerbatimCopy, LargeTextsAcrossFullBlocks) {
       "[S]\r\nk=1\r\n" + filler + "z=1\x1a" + filler,
   };
   for (const std::string& text : texts) {
-    RewriteRequest request{"S", "k", "v", M::write};
+    Request request{M::write, "S", "k", "v", {}};
     EXPECT_EQ(test::run_rewrite(text, request, CopyPath::in_blocks).text,
               test::run_rewrite(text, request, CopyPath::line_by_line).text);
   }

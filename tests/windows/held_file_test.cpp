@@ -74,7 +74,10 @@ TEST(WindowsHeldFile, AHolderThatKeepsItIsGivenUpOnWithNothingChanged) {
   const HeldWrite run = write_while_held(dir, 5000);
   EXPECT_EQ(run.writer.status, 0);
   EXPECT_EQ(run.writer.out, "");
-  EXPECT_EQ(run.writer.err, "");
+  // It says why it did nothing.
+  EXPECT_EQ(
+      run.writer.err,
+      "\r\nquillbox : cannot replace 'p.ini': another process held it for the whole wait\r\n");
   EXPECT_GE(run.seconds, 1.5);
   EXPECT_LT(run.seconds, 4.5);
   EXPECT_EQ(dir.read("p.ini"), kProfile);

@@ -42,7 +42,7 @@ bool unread(int stream, std::size_t count) {
 }
 
 std::string StreamWriter::failure_reason() const {
-  return failed_ ? std::strerror(error_) : "";
+  return failed_ ? error_text({error_, std::generic_category()}) : "";
 }
 
 void StreamWriter::write_now(std::string_view text) {

@@ -43,12 +43,6 @@ SystemCalls current_calls = kRealCalls;
 
 int lock_wait_milliseconds = 10000;
 
-void pause_milliseconds(long milliseconds) {
-  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000};
-  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
-}
-
 int open_retrying(const char* path, int flags) {
   int fd;
   do {
@@ -192,6 +186,14 @@ Failure last_failure() {
   }
 }
 
+std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
+
+std::string error_text(std::error_code code) {
+  return code.message();
+}
+
 bool exists(const char* path) {
   struct stat status;
   return calls().stat(path, &status) == 0;
@@ -207,6 +209,12 @@ bool sync(int fd) {
     status = calls().fsync(fd);
   } while (status != 0 && errno == EINTR);
   return status == 0;
+}
+
+void pause_milliseconds(long milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
 }
 
 long long monotonic_milliseconds() {

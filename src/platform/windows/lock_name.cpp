@@ -53,17 +53,24 @@ std::optional<FolderIdentity> identity_of_folder(const std::wstring& folder) {
 }
 
 // The name that the folder's entry has, whatever name the path gives it
-// (its 8.3 short name, say).
+// (its 8.3 short name, say). The entry may be missing for a moment while
+// another writer puts its file under the name (Wine links over a name in
+// two steps): that is looked for again, a little while.
 std::optional<std::wstring> long_name_of(const std::wstring& path) {
+  constexpr int kTries = 100;
   WIN32_FIND_DATAW entry;
-  HANDLE search =
-      FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
-    note_failure();
-    return std::nullopt;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    HANDLE search =
+        FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return std::wstring(entry.cFileName);
+    }
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) break;
+    Sleep(1);
   }
-  FindClose(search);
-  return std::wstring(entry.cFileName);
+  note_failure();
+  return std::nullopt;
 }
 
 // The profile's folder and its name there: from the path by which the

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/platform.h"
 #include "platform/windows/stream_output.h"
 #include "platform/windows/system_calls.h"
 
@@ -62,19 +63,7 @@ bool unread(int stream, std::size_t count) {
 }
 
 std::string StreamWriter::failure_reason() const {
-  if (!failed_) return "";
-  char* text = nullptr;
-  DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error_), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string reason = size > 0 ? std::string(text, size) : "error " + std::to_string(error_);
-  if (text != nullptr) LocalFree(text);
-  // The system's sentences end with a full stop and a line end.
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == '.' || reason.back() == ' ')) {
-    reason.pop_back();
-  }
-  return reason;
+  return failed_ ? error_text({error_, std::system_category()}) : "";
 }
 
 void StreamWriter::write_now(std::string_view text) {

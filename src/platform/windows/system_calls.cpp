@@ -34,7 +34,7 @@ const SystemCalls kRealCalls = {
 
 SystemCalls current_calls = kRealCalls;
 
-thread_local DWORD last_error = ERROR_SUCCESS;
+thread_local DWORD last_error_code = ERROR_SUCCESS;
 
 int lock_wait_milliseconds = 10000;
 
@@ -110,11 +110,11 @@ const SystemCalls& real_calls() {
 }
 
 void note_failure() {
-  last_error = GetLastError();
+  last_error_code = GetLastError();
 }
 
 void note_failure(DWORD error) {
-  last_error = error;
+  last_error_code = error;
 }
 
 int open_for_reading(const char* path) {
@@ -213,8 +213,29 @@ std::optional<FileStatus> status_of_path(const char* path) {
   return status;
 }
 
+std::error_code last_error() {
+  return {static_cast<int>(last_error_code), std::system_category()};
+}
+
+std::string error_text(std::error_code code) {
+  if (code.category() != std::system_category()) return code.message();
+  wchar_t* text = nullptr;
+  DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason =
+      size > 0 ? utf8_from_wide(std::wstring_view(text, size)) : "error " + std::to_string(code.value());
+  if (text != nullptr) LocalFree(text);
+  // The system's sentences end with a full stop and a line end.
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == '.' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason;
+}
+
 Failure last_failure() {
-  switch (last_error) {
+  switch (last_error_code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
@@ -254,6 +275,10 @@ bool sync(int fd) {
   if (calls().FlushFileBuffers(handle_of(fd))) return true;
   note_failure();
   return false;
+}
+
+void pause_milliseconds(long milliseconds) {
+  Sleep(static_cast<DWORD>(milliseconds));
 }
 
 long long monotonic_milliseconds() {

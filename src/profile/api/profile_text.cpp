@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "profile/api/text_block.h"
+#include "profile/core/text_block.h"
 #include "profile/line_syntax.h"
 
 namespace quillbox {

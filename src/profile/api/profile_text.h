@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "profile/api/text_block.h"
-#include "profile/merge/merge_names.h"
+#include "profile/core/name_index.h"
+#include "profile/core/text_block.h"
 
 namespace quillbox {
 

@@ -2,8 +2,8 @@
 #include <quillbox/reading.hpp>
 
 #include "platform/platform.h"
-#include "profile/api/file_name.h"
 #include "profile/api/profile_text.h"
+#include "profile/core/failure.h"
 #include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
@@ -12,17 +12,23 @@ namespace quillbox {
 namespace {
 
 // Why a profile that did not open cannot be read.
-Error open_failure(const std::filesystem::path& file) {
-  return platform::exists(engine_file_name(file).c_str()) ? Error::unreadable : Error::missing;
+Failure open_failure(const ProfileFile& profile, const FileName& file) {
+  Error kind = profile.missing() ? Error::missing : Error::unreadable;
+  return failure_of(kind, Action::read, file, profile.cause());
 }
 
-// Memory that runs out on the way is an error like the others.
+// A read that failed partway.
+Failure read_failure(const FileName& file) {
+  return failure_of(Error::unreadable, Action::read, file, platform::last_error());
+}
+
+// Memory that runs out on the way is a failure like the others.
 template <typename T, typename Call>
 Result<T> or_out_of_memory(Call call) {
   try {
     return call();
   } catch (const std::bad_alloc&) {
-    return Error::out_of_memory;
+    return out_of_memory();
   }
 }
 
@@ -33,12 +39,16 @@ void Profile::Release::operator()(const ProfileText* text) const {
 }
 
 Result<Profile> Profile::load(const std::filesystem::path& file) {
+  return load(FileName::from_path(file));
+}
+
+Result<Profile> Profile::load(const FileName& file) {
   return or_out_of_memory<Profile>([&]() -> Result<Profile> {
-    ProfileFile profile(engine_file_name(file).c_str());
-    if (!profile.is_open()) return open_failure(file);
+    ProfileFile profile(file);
+    if (!profile.is_open()) return open_failure(profile, file);
     LineReader reader(profile.fd());
     std::unique_ptr<ProfileText> text = ProfileText::read(reader);
-    if (!text) return Error::unreadable;
+    if (!text) return read_failure(file);
     return Profile(std::unique_ptr<const ProfileText, Release>(text.release()));
   });
 }
@@ -81,34 +91,48 @@ std::optional<std::string_view> Profile::value(std::string_view section,
 
 Result<std::optional<std::string>> value(const std::filesystem::path& file,
                                          std::string_view section, std::string_view key) {
+  return value(FileName::from_path(file), section, key);
+}
+
+Result<std::optional<std::string>> value(const FileName& file, std::string_view section,
+                                         std::string_view key) {
   return or_out_of_memory<std::optional<std::string>>([&]() -> Result<std::optional<std::string>> {
-    ProfileFile profile(engine_file_name(file).c_str());
-    if (!profile.is_open()) return open_failure(file);
+    ProfileFile profile(file);
+    if (!profile.is_open()) return open_failure(profile, file);
     LineReader reader(profile.fd());
     std::string_view found;
     if (find_value(reader, section, key, found)) return std::optional<std::string>(found);
-    if (reader.failed()) return Error::unreadable;
+    if (reader.failed()) return read_failure(file);
     return std::optional<std::string>();
   });
 }
 
 Result<std::vector<std::string>> read_lines(const std::filesystem::path& file) {
+  return read_lines(FileName::from_path(file));
+}
+
+Result<std::vector<std::string>> read_lines(const FileName& file) {
   return or_out_of_memory<std::vector<std::string>>([&]() -> Result<std::vector<std::string>> {
     std::vector<std::string> lines;
     Result<std::size_t> visited = visit_lines(file, [&](std::string_view line) {
       lines.emplace_back(line);
       return true;
     });
-    if (!visited) return visited.error();
+    if (!visited) return visited.failure();
     return lines;
   });
 }
 
 Result<std::size_t> visit_lines(const std::filesystem::path& file,
                                 const std::function<bool(std::string_view)>& visit) {
+  return visit_lines(FileName::from_path(file), visit);
+}
+
+Result<std::size_t> visit_lines(const FileName& file,
+                                const std::function<bool(std::string_view)>& visit) {
   return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile text(engine_file_name(file).c_str());
-    if (!text.is_open()) return open_failure(file);
+    ProfileFile text(file);
+    if (!text.is_open()) return open_failure(text, file);
     LineReader reader(text.fd());
     std::size_t visited = 0;
     std::string_view line;
@@ -116,25 +140,38 @@ Result<std::size_t> visit_lines(const std::filesystem::path& file,
       ++visited;
       if (!visit(line)) return visited;
     }
-    if (reader.failed()) return Error::unreadable;
+    if (reader.failed()) return read_failure(file);
     return visited;
   });
 }
 
 Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
                                     const std::function<bool(std::string_view)>& visit) {
+  return visit_key_lines(FileName::from_path(file), section, visit);
+}
+
+Result<std::size_t> visit_key_lines(const FileName& file, std::string_view section,
+                                    const std::function<bool(std::string_view)>& visit) {
   return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile profile(engine_file_name(file).c_str());
-    if (!profile.is_open()) return open_failure(file);
+    ProfileFile profile(file);
+    if (!profile.is_open()) return open_failure(profile, file);
     LineReader reader(profile.fd());
     std::size_t visited = 0;
+    bool stopped = false;
     each_key_line(reader, section, [&](std::string_view line) {
       ++visited;
-      return visit(line);
+      stopped = !visit(line);
+      return !stopped;
     });
-    if (reader.failed()) return Error::io;
+    if (!stopped && reader.failed()) return read_failure(file);
     return visited;
   });
+}
+
+Result<std::size_t> visit_key_names(const FileName& file, std::string_view section,
+                                    const std::function<bool(std::string_view)>& visit) {
+  return visit_key_lines(file, section,
+                         [&visit](std::string_view line) { return visit(key_name_of(line)); });
 }
 
 }  // namespace quillbox

@@ -16,10 +16,10 @@
 // edit can change them.
 #include "profile/batch/batch_pass.h"
 
-#include "profile/batch/line_blocks.h"
 #include "profile/batch/section_chain.h"
+#include "profile/core/line_blocks.h"
+#include "profile/core/name_index.h"
 #include "profile/line_syntax.h"
-#include "profile/merge/merge_names.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/verbatim_copy.h"
 #include "text/line_reader.h"
@@ -52,7 +52,7 @@ class EditsByName {
         part = add_run(section, i);
       }
       previous = section;
-      previous_removes = edits.kind(i) == Edits::Kind::remove_section;
+      previous_removes = edits.verb(i) == Verb::remove_section;
       if (previous_removes) parts_[part].removes = true;
     }
   }
@@ -167,7 +167,7 @@ class BatchPass {
   bool finish(bool missing) {
     by_name_.each_part_left([&](std::size_t part) { add_part(part); });
     bool whole_profile = output_.size() == start_size_;
-    chain_.carry_out(true, missing, whole_profile);
+    chain_.carry_out({.ends_profile = true, .missing = missing, .whole_profile = whole_profile});
     chain_.write_out();
     return rewrote_ || chain_.rewrote();
   }
@@ -193,7 +193,7 @@ class BatchPass {
   // The section that follows stays, so the held ones are complete.
   void end_chain() {
     if (chain_.holds_nothing()) return;
-    chain_.carry_out(false, false, false);
+    chain_.carry_out({});
     chain_.write_out();
     rewrote_ = rewrote_ || chain_.rewrote();
     chain_.reset();

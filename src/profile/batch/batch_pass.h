@@ -1,7 +1,7 @@
 // A whole batch of edits carried out in one pass over a profile's lines.
 #pragma once
 
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
 
 namespace quillbox {
 

@@ -2,10 +2,10 @@
 
 namespace quillbox {
 
-Edits& Edits::add(Kind kind, std::string_view section, std::string_view key, std::string_view text,
+Edits& Edits::add(Verb verb, std::string_view section, std::string_view key, std::string_view value,
                   std::string_view data) {
-  Record record{kind, texts_.size(), {section.size(), key.size(), text.size(), data.size()}};
-  texts_.append(section).append(key).append(text).append(data);
+  Record record{verb, texts_.size(), {section.size(), key.size(), value.size(), data.size()}};
+  texts_.append(section).append(key).append(value).append(data);
   records_.push_back(record);
   return *this;
 }
@@ -18,66 +18,66 @@ Edits::Edit Edits::operator[](std::size_t i) const {
     texts[t] = std::string_view(texts_).substr(at, record.sizes[t]);
     at += record.sizes[t];
   }
-  return {record.kind, texts[0], texts[1], texts[2], texts[3]};
+  return {record.verb, texts[0], texts[1], texts[2], texts[3]};
 }
 
 Edits& Edits::write(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::write, section, key, value);
+  return add(Verb::write, section, key, value);
 }
 
 Edits& Edits::write_quoted(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::write_quoted, section, key, value);
+  return add(Verb::write_quoted, section, key, value);
 }
 
 Edits& Edits::write_blind(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::write_blind, section, key, value);
+  return add(Verb::write_blind, section, key, value);
 }
 
 Edits& Edits::prepend(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::prepend, section, key, value);
+  return add(Verb::prepend, section, key, value);
 }
 
 Edits& Edits::append(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::append, section, key, value);
+  return add(Verb::append, section, key, value);
 }
 
 Edits& Edits::write_pair(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::write_pair, section, key, value);
+  return add(Verb::write_pair, section, key, value);
 }
 
 Edits& Edits::delete_pair(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::delete_pair, section, key, value);
+  return add(Verb::delete_pair, section, key, value);
 }
 
 Edits& Edits::comment_pair(std::string_view section, std::string_view key, std::string_view value) {
-  return add(Kind::comment_pair, section, key, value);
+  return add(Verb::comment_pair, section, key, value);
 }
 
 Edits& Edits::comment_out(std::string_view section, std::string_view key) {
-  return add(Kind::comment_out, section, key);
+  return add(Verb::comment_out, section, key);
 }
 
 Edits& Edits::remove(std::string_view section, std::string_view key) {
-  return add(Kind::remove, section, key);
+  return add(Verb::remove, section, key);
 }
 
 Edits& Edits::remove_section(std::string_view section) {
-  return add(Kind::remove_section, section);
+  return add(Verb::remove_section, section);
 }
 
 Edits& Edits::add_to_list(std::string_view section, std::string_view key,
                           std::string_view element) {
-  return add(Kind::add_to_list, section, key, element);
+  return add(Verb::add_to_list, section, key, element);
 }
 
 Edits& Edits::remove_from_list(std::string_view section, std::string_view key,
                                std::string_view element) {
-  return add(Kind::remove_from_list, section, key, element);
+  return add(Verb::remove_from_list, section, key, element);
 }
 
 Edits& Edits::replace_in_list(std::string_view section, std::string_view key,
                               std::string_view element, std::string_view data) {
-  return add(Kind::replace_in_list, section, key, element, data);
+  return add(Verb::replace_in_list, section, key, element, data);
 }
 
 }  // namespace quillbox

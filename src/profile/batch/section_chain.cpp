@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
 #include "profile/line_syntax.h"
 #include "text/line_writer.h"
 
@@ -23,9 +23,9 @@ void for_each_line(std::string_view text, Visit visit) {
   }
 }
 
-std::int16_t result_of(const RewriteRequest& request, std::int16_t result) {
-  // comment_profile_key gives only whether it commented an odd number of lines.
-  if (request.mode == WriteModeValue::comment_key) return static_cast<std::int16_t>(result & 1);
+std::int16_t result_of(const Request& request, std::int16_t result) {
+  // comment_out gives only whether it commented an odd number of lines.
+  if (request.verb == Verb::comment_out) return static_cast<std::int16_t>(result & 1);
   return result;
 }
 
@@ -81,10 +81,10 @@ void SectionChain::add_edits(EditRange edits) {
   order_.push_back(edits);
 }
 
-void SectionChain::carry_out(bool ends_profile, bool missing, bool whole_profile) {
-  ends_profile_ = ends_profile;
-  missing_ = missing;
-  whole_profile_ = whole_profile;
+void SectionChain::carry_out(Place place) {
+  ends_profile_ = place.ends_profile;
+  missing_ = place.missing;
+  whole_profile_ = place.whole_profile;
   link_sections();
   std::sort(order_.begin(), order_.end(),
             [](EditRange a, EditRange b) { return a.begin < b.begin; });
@@ -117,7 +117,7 @@ void SectionChain::plan_write_out() {
   for (std::size_t r = 0; r < order_.size(); ++r) {
     *last_range_.try_emplace(edits_.section(order_[r].begin), r).first = r;
     // Only the last edit of a range can remove a section.
-    if (edits_.kind(order_[r].end - 1) == Edits::Kind::remove_section) last_removal_ = r;
+    if (edits_.verb(order_[r].end - 1) == Verb::remove_section) last_removal_ = r;
   }
 }
 
@@ -188,17 +188,17 @@ void SectionChain::carry_out_range(EditRange range) {
   for (std::size_t i = range.begin; i < range.end; ++i) {
     if (!known) section = first_of(edits_.section(i));
     known = true;
-    if (section != kNone && joins_runs(edits_.kind(i))) {
+    if (section != kNone && joins_runs(edits_.verb(i))) {
       add_to_run(sections_[section].run, i);
       continue;
     }
-    BatchEdit batch = batch_edit_of(edits_.edit(i));
+    Request edit = edits_.edit(i);
     known = false;
     if (section == kNone) {
-      without_section(i, batch);
+      without_section(i, edit);
     } else {
       carry_out_run(section);
-      carry_out_alone(section, i, batch);
+      carry_out_alone(section, i, edit);
     }
   }
 }
@@ -215,8 +215,7 @@ void SectionChain::carry_out_run(std::size_t section) {
 
 // One edit by the rules, over the section's lines and, unless the section
 // ends the profile, a header line after them.
-void SectionChain::carry_out_alone(std::size_t section, std::size_t edit, const BatchEdit& batch) {
-  const RewriteRequest& request = batch.request;
+void SectionChain::carry_out_alone(std::size_t section, std::size_t edit, const Request& request) {
   bool last = ends_profile_ && section == last_;
   scratch_.clear();
   TextSink sink(scratch_);
@@ -227,7 +226,7 @@ void SectionChain::carry_out_alone(std::size_t section, std::size_t edit, const 
   if (!last) scratch_.resize(scratch_.size() - kNextHeader.size() - 1);
   results_.set(edit, result_of(request, rules.result()));
   rewrote_ = true;
-  if (request.mode == WriteModeValue::delete_section) {
+  if (request.verb == Verb::remove_section) {
     remove_section(section);
   } else {
     sections_[section].lines.swap(scratch_);
@@ -255,16 +254,17 @@ void SectionChain::remove_section(std::size_t section) {
 
 // An edit whose section is not there: as its command over a profile that
 // lacks the section, which adds it at the end or leaves everything alone.
-void SectionChain::without_section(std::size_t edit, const BatchEdit& batch) {
-  RewriteRequest request = batch.request;
+void SectionChain::without_section(std::size_t edit, const Request& asked) {
+  Request request = asked;
   std::optional<RebuiltList> rebuilt;
-  if (batch.list) {
+  const bool list = traits_of(asked.verb).is_list_edit;
+  if (list) {
     // A missing profile reads as no list at all, a missing key as the element.
-    rebuilt = rebuilt_value(batch, missing_ ? ListOrigin::no_profile : ListOrigin::element);
+    rebuilt = rebuilt_value(asked, missing_ ? ListOrigin::no_profile : ListOrigin::element);
     results_.set(edit, 0);
     if (!rebuilt) return;
-    request.value = rebuilt->value;
-  } else if (missing_ && !adds_lines(request.mode)) {
+    request = write_of_list(asked, rebuilt->value);
+  } else if (missing_ && !adds_lines(request.verb)) {
     results_.set(edit, 1);  // nothing to remove from a missing profile
     return;
   }
@@ -272,7 +272,7 @@ void SectionChain::without_section(std::size_t edit, const BatchEdit& batch) {
   TextSink sink(scratch_);
   EditRules<TextSink> rules(sink, request);
   rules.finish();
-  results_.set(edit, batch.list ? list_result(*rebuilt) : result_of(request, rules.result()));
+  results_.set(edit, list ? list_result(*rebuilt) : result_of(request, rules.result()));
   rewrote_ = true;
   // The rules add an empty line, the header line, the key line.
   if (!scratch_.empty()) add_at_end(std::string_view(scratch_).substr(1));

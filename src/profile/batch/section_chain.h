@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "profile/batch/batch_edit.h"
-#include "profile/batch/edit_source.h"
 #include "profile/batch/section_run.h"
-#include "profile/merge/merge_names.h"
+#include "profile/core/edit_source.h"
+#include "profile/core/name_index.h"
 
 namespace quillbox {
 
@@ -36,11 +36,17 @@ class SectionChain {
   // the profile, the sections that the batch adds).
   void add_edits(EditRange edits);
 
-  // Carries out the edits in batch order. `ends_profile`: nothing follows
-  // the chain, so sections are added at its end; the sections that no
-  // later edit can change are written out on the way. `missing`: there is
-  // no profile yet. `whole_profile`: no line stands in front of the chain.
-  void carry_out(bool ends_profile, bool missing, bool whole_profile);
+  // Where the chain stands in the profile.
+  struct Place {
+    // Nothing follows the chain, so sections are added at its end; the
+    // sections that no later edit can change are written out on the way.
+    bool ends_profile = false;
+    bool missing = false;        // there is no profile yet
+    bool whole_profile = false;  // no line stands in front of the chain
+  };
+
+  // Carries out the edits in batch order.
+  void carry_out(Place place);
 
   // Writes out the sections still held.
   void write_out();
@@ -79,9 +85,9 @@ class SectionChain {
   std::size_t first_of(std::string_view section) const;
   void carry_out_range(EditRange range);
   void carry_out_run(std::size_t section);
-  void carry_out_alone(std::size_t section, std::size_t edit, const BatchEdit& batch);
+  void carry_out_alone(std::size_t section, std::size_t edit, const Request& request);
   void remove_section(std::size_t section);
-  void without_section(std::size_t edit, const BatchEdit& batch);
+  void without_section(std::size_t edit, const Request& asked);
   void add_at_end(std::string_view text);
   void plan_write_out();
   void write_finished(std::size_t range);

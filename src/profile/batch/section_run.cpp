@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
+#include "profile/core/write_texts.h"
 #include "profile/line_syntax.h"
-#include "profile/write/write_texts.h"
 
 namespace quillbox {
 namespace {
@@ -54,16 +54,16 @@ bool unwritable(std::string_view value) {
 
 }  // namespace
 
-std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit, ListOrigin origin,
+std::optional<RebuiltList> rebuilt_value(const Request& edit, ListOrigin origin,
                                          std::string_view value) {
-  std::string_view element = edit.request.value;
+  std::string_view element = edit.value;
   std::optional<std::string_view> list;
   if (origin == ListOrigin::key_value) list = value;
   if (origin == ListOrigin::element) {
     if (breaks_line(element)) return std::nullopt;
     list = element;
   }
-  RebuiltList rebuilt = rebuild_list(*edit.list, list, element, edit.data);
+  RebuiltList rebuilt = rebuild_list(edit.verb, list, element, edit.data);
   if (rebuilt.count == 0 || unwritable(rebuilt.value)) return std::nullopt;
   return rebuilt;
 }
@@ -77,19 +77,18 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
   queued_.clear();
   for (EditRange range : run) {
     for (std::size_t i = range.begin; i < range.end; ++i) {
-      queued_.push_back({i, batch_edit_of(edits.edit(i)), nullptr});
+      queued_.push_back({i, edits.edit(i), nullptr});
     }
   }
   start(lines);
   bool wrote = false;
   for (const Queued& queued : queued_) {
-    const BatchEdit& edit = queued.edit;
-    const RewriteRequest& request = edit.request;
-    if (!edit.list) {
+    const Request& edit = queued.edit;
+    if (!traits_of(edit.verb).is_list_edit) {
       // The write replaces the whole value of a held list.
       if (queued.key != nullptr) queued.key->list = kNone;
-      write(queued, request.value);
-      results.set(queued.index, saturate(request.value.size()));
+      write(queued, edit.value);
+      results.set(queued.index, saturate(edit.value.size()));
       wrote = true;
       continue;
     }
@@ -122,7 +121,7 @@ void SectionRun::start(std::string_view text) {
   keys_.reset(queued_.size());
   std::uint64_t first_letters = 0;
   for (Queued& queued : queued_) {
-    std::string_view key = queued.edit.request.key;
+    std::string_view key = queued.edit.key;
     if (!findable(key)) continue;
     queued.key = keys_.try_emplace(key, RunKey{}).first;
     first_letters |= letter_bit(key);
@@ -153,19 +152,16 @@ void SectionRun::start(std::string_view text) {
 // Can the value that a list edit writes be kept as its list? Not for keys
 // that no key line can hold.
 bool SectionRun::keeps_list(const Queued& queued) {
-  const BatchEdit& edit = queued.edit;
-  if (queued.key == nullptr) return false;
-  return !(*edit.list == ListOperation::add && edit.data);
+  return queued.key != nullptr;
 }
 
 // A list edit of a key that a key line can hold, carried out on the list
 // that the key's value holds, kept from one list edit of the key to the
 // next.
 void SectionRun::carry_out_list(const Queued& queued, EditResults& results, bool& wrote) {
-  HeldList& held = held_list(*queued.key, queued.edit.request.value);
+  HeldList& held = held_list(*queued.key, queued.edit.value);
   // A list read from the element puts the element into the profile.
-  bool breaks =
-      held.from_element && held.last_write == nullptr && breaks_line(queued.edit.request.value);
+  bool breaks = held.from_element && held.last_write == nullptr && breaks_line(queued.edit.value);
   std::optional<ElementList::Written> written;
   if (!breaks) written = edit_list(queued.edit, held.elements);
   if (!written) {
@@ -181,16 +177,31 @@ void SectionRun::carry_out_list(const Queued& queued, EditResults& results, bool
   wrote = true;
 }
 
-std::optional<ElementList::Written> SectionRun::edit_list(const BatchEdit& edit,
+std::optional<ElementList::Written> SectionRun::edit_list(const Request& edit,
                                                           ElementList& list) const {
-  std::string_view element = edit.request.value;
-  switch (*edit.list) {
-    case ListOperation::add:
-      return list.add(element);
-    case ListOperation::remove:
-      return list.remove(element);
-    case ListOperation::replace:
-      return list.replace(element, edit.data.value_or(std::string_view()));
+  switch (edit.verb) {
+    case Verb::add_to_list:
+      return list.add(edit.value);
+    case Verb::remove_from_list:
+      return list.remove(edit.value);
+    case Verb::replace_in_list:
+      return list.replace(edit.value, edit.data);
+    case Verb::write:
+    case Verb::write_quoted:
+    case Verb::write_blind:
+    case Verb::prepend:
+    case Verb::append:
+    case Verb::write_pair:
+    case Verb::delete_pair:
+    case Verb::comment_pair:
+    case Verb::comment_out:
+    case Verb::remove:
+    case Verb::remove_section:
+    case Verb::read:
+    case Verb::read_section:
+    case Verb::clean_up:
+    case Verb::merge:
+      break;  // no list edit
   }
   return std::nullopt;
 }
@@ -243,7 +254,7 @@ std::optional<std::string_view> SectionRun::value(const RunKey* key) const {
 
 // The plain write of key=value.
 void SectionRun::write(const Queued& queued, std::string_view value) {
-  std::string_view key = queued.edit.request.key;
+  std::string_view key = queued.edit.key;
   if (RunKey* old = queued.key) {
     if (old->line != kNone) {
       std::string_view line = lines_[old->line].text;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "profile/batch/batch_edit.h"
-#include "profile/batch/edit_source.h"
+#include "profile/core/edit_source.h"
+#include "profile/core/name_index.h"
 #include "profile/line_syntax.h"
 #include "profile/list/element_list.h"
 #include "profile/list/list_rebuild.h"
-#include "profile/merge/merge_names.h"
 
 namespace quillbox {
 
@@ -31,7 +31,7 @@ enum class ListOrigin {
 // nothing, as its command then leaves the profile alone. A list read from
 // the element puts the element into the profile, so an element that
 // breaks its line writes nothing.
-std::optional<RebuiltList> rebuilt_value(const BatchEdit& edit, ListOrigin origin,
+std::optional<RebuiltList> rebuilt_value(const Request& edit, ListOrigin origin,
                                          std::string_view value = {});
 
 // A list edit's result: the element count, or 0 when the value written is
@@ -79,7 +79,7 @@ class SectionRun {
 
   struct Queued {
     std::size_t index;
-    BatchEdit edit;
+    Request edit;
     RunKey* key;  // nullptr: no key line can hold the edit's key
   };
 
@@ -95,7 +95,7 @@ class SectionRun {
   void start(std::string_view text);
   static bool keeps_list(const Queued& queued);
   void carry_out_list(const Queued& queued, EditResults& results, bool& wrote);
-  std::optional<ElementList::Written> edit_list(const BatchEdit& edit, ElementList& list) const;
+  std::optional<ElementList::Written> edit_list(const Request& edit, ElementList& list) const;
   HeldList& held_list(RunKey& key, std::string_view element);
   void write_list(RunKey& key);
   void write_lists();

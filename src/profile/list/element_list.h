@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "profile/merge/merge_names.h"
+#include "profile/core/name_index.h"
 
 namespace quillbox {
 

@@ -1,18 +1,21 @@
 // The list commands: read a key's value whole, rebuild it as a list, and
 // store it with one plain write, all under the write's lock.
+#include "profile/list/list_edit.h"
+
 #include <quillbox/profile.h>
 
 #include <optional>
 #include <string>
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
+#include "profile/core/verb_table.h"
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/list/list_rebuild.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/rewrite_pass.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -52,20 +55,6 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
   return true;
 }
 
-// The text that the edit puts into the list as it is given: the element
-// that add adds, the data that replace puts in; remove only looks.
-const char* written_text(ListOperation operation, const char* element, const char* data) {
-  switch (operation) {
-    case ListOperation::add:
-      return element;
-    case ListOperation::remove:
-      return nullptr;
-    case ListOperation::replace:
-      return data;
-  }
-  return nullptr;
-}
-
 // The two lines of a new profile.
 std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
                                std::string_view value) {
@@ -74,43 +63,61 @@ std::int16_t write_new_profile(LineWriter& output, std::string_view section, std
   return saturate(value.size());
 }
 
+// The list verb of an operation.
+constexpr Verb verb_of(ListOperation operation) {
+  switch (operation) {
+    case ListOperation::add:
+      return Verb::add_to_list;
+    case ListOperation::remove:
+      return Verb::remove_from_list;
+    case ListOperation::replace:
+      return Verb::replace_in_list;
+  }
+  return Verb::add_to_list;
+}
+
 std::int16_t edit_list(ListOperation operation, const char* file, const char* section,
                        const char* key, const char* element, const char* data) {
   // An empty key would read as a key listing, not as a value.
   if (is_empty(file) || is_empty(section) || is_empty(key) || element == nullptr) return 0;
   if (operation == ListOperation::replace && data == nullptr) return 0;
-  if (!texts_can_be_written(section, key, written_text(operation, element, data))) return 0;
-  std::optional<std::string_view> other;
-  if (data != nullptr) other = data;
+  const Request request{verb_of(operation), section, key, element, data == nullptr ? "" : data};
+  if (why_unwritable(request)) return 0;
+  return carry_out_list_edit(FileName::from_utf8(file), request).value_or(0);
+}
 
+}  // namespace
+
+Result<std::int16_t> carry_out_list_edit(const FileName& file, const Request& request) {
   // The value is read and written back under the one lock of the write, so
   // that no other writer's change falls in between and is lost.
   RebuiltList rebuilt;
   auto rebuild = [&](std::optional<std::string_view> list) {
-    rebuilt = rebuild_list(operation, list, element, other);
+    rebuilt = rebuild_list(request.verb, list, request.value, request.data);
     // The old value may hold a NUL byte, which would cut the list short.
     return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos;
   };
   ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
     ReadList read;
-    ok = read_list(input, section, key, element, read);
+    ok = read_list(input, request.section, request.key, request.value, read);
     // A list read from the element puts the element into the profile.
-    if (ok && read.is_element && breaks_line(element)) ok = false;
+    if (ok && read.is_element && breaks_line(request.value)) ok = false;
     ok = ok && rebuild(read.list);
     if (!ok) return 0;
-    return run_rewrite_pass(input, output, {section, key, rebuilt.value, WriteModeValue::write});
+    return run_rewrite_pass(input, output, write_of_list(request, rebuilt.value));
   };
   ProfilePass missing = [&](LineReader&, LineWriter& output, bool& ok) -> std::int16_t {
     // A missing profile reads as nothing at all.
     ok = rebuild(std::nullopt);
     if (!ok) return 0;
-    return write_new_profile(output, section, key, rebuilt.value);
+    return write_new_profile(output, request.section, request.key, rebuilt.value);
   };
-  if (replace_or_create(file, existing, &missing) == 0) return 0;
+  // The write of an empty value gives 0, and so does the edit.
+  Result<std::int16_t> written =
+      result_of(replace_or_create_reporting(file, existing, &missing), file);
+  if (!written || *written == 0) return written;
   return saturate(rebuilt.count);
 }
-
-}  // namespace
 
 std::int16_t edit_profile_list(ListOperation operation, const char* file, const char* section,
                                const char* key, const char* element, const char* data) {

@@ -1,5 +1,6 @@
 #include "profile/list/list_rebuild.h"
 
+#include "profile/core/verb_table.h"
 #include "profile/line_syntax.h"
 
 namespace quillbox {
@@ -26,31 +27,31 @@ void for_each_element(std::string_view list, Visit visit) {
 
 }  // namespace
 
-RebuiltList rebuild_list(ListOperation operation, std::optional<std::string_view> list,
-                         std::string_view element, std::optional<std::string_view> data) {
+RebuiltList rebuild_list(Verb verb, std::optional<std::string_view> list, std::string_view element,
+                         std::string_view data) {
+  if (!traits_of(verb).is_list_edit) return {};
   RebuiltList rebuilt;
   bool found = false;
-  std::string_view other = data.value_or(std::string_view());
   if (list) {
     for_each_element(*list, [&](std::string_view run) {
       bool equal = names_equal(run, element);
-      if (operation == ListOperation::remove) {
+      if (verb == Verb::remove_from_list) {
         if (!equal) emit(rebuilt, run);
-      } else if (operation == ListOperation::replace) {
-        emit(rebuilt, equal ? other : run);
+      } else if (verb == Verb::replace_in_list) {
+        emit(rebuilt, equal ? data : run);
         found = found || equal;
       } else {
         emit(rebuilt, run);
         found = found || equal;
-        if (!other.empty() && names_equal(run, other)) {
+        if (!data.empty() && names_equal(run, data)) {
           emit(rebuilt, element);
           found = true;
         }
       }
     });
   }
-  if (operation == ListOperation::add && !found) emit(rebuilt, element);
-  if (operation == ListOperation::replace && !found) rebuilt = RebuiltList();
+  if (verb == Verb::add_to_list && !found) emit(rebuilt, element);
+  if (verb == Verb::replace_in_list && !found) rebuilt = RebuiltList();
   return rebuilt;
 }
 

@@ -2,10 +2,9 @@
 // one element added, removed or replaced.
 #pragma once
 
-#include <quillbox/profile.h>
-
 #include <cstddef>
 #include <optional>
+#include <quillbox/verbs.hpp>
 #include <string>
 #include <string_view>
 
@@ -17,13 +16,15 @@ struct RebuiltList {
 };
 
 // Rebuilds `list` (nullopt: the profile could not be read, so there is no
-// list at all). Elements are the non-empty runs between commas, compared
-// with A-Z folded and nothing trimmed. Add keeps every element, puts
-// `element` after each element equal to a non-empty `data`, and at the end
-// when no element equals `element` or `data`. Remove drops every equal
-// element. Replace puts `data` in place of every equal element, and gives a
-// count of 0 when none is equal. `data` is unused by remove.
-RebuiltList rebuild_list(ListOperation operation, std::optional<std::string_view> list,
-                         std::string_view element, std::optional<std::string_view> data);
+// list at all) by one of the list verbs. Elements are the non-empty runs
+// between commas, compared with A-Z folded and nothing trimmed.
+// add_to_list keeps every element, puts `element` after each element equal
+// to a non-empty `data`, and at the end when no element equals `element`
+// or `data`. remove_from_list drops every equal element. replace_in_list
+// puts `data` in place of every equal element, and gives a count of 0 when
+// none is equal. `data` is unused by remove_from_list; any other verb
+// gives a count of 0.
+RebuiltList rebuild_list(Verb verb, std::optional<std::string_view> list, std::string_view element,
+                         std::string_view data);
 
 }  // namespace quillbox

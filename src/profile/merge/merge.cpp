@@ -2,14 +2,17 @@
 // plain write would write it, in one replacement of the target. The source
 // is read whole and indexed by section and key names; the target streams
 // through the merge pass.
+#include "profile/merge/merge.h"
+
 #include <quillbox/profile.h>
 
 #include <optional>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 
-#include "profile/api/file_name.h"
-#include "profile/api/text_block.h"
+#include "platform/platform.h"
+#include "profile/core/failure.h"
+#include "profile/core/text_block.h"
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/merge/merge_pass.h"
@@ -17,22 +20,36 @@
 #include "profile/merge/source_sections.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
 #include "text/line_reader.h"
 
 namespace quillbox {
 namespace {
 
-std::optional<TextBlock> load_source(const char* source) {
-  ProfileFile file(engine_file_name(utf8_path(source)).c_str());
-  if (!file.is_open()) return std::nullopt;
+// The source read whole, or why it could not be: nullopt in `text` with no
+// failure when it is missing.
+struct Source {
+  std::optional<TextBlock> text;
+  std::optional<Failure> failure;
+};
+
+Source load_source(const FileName& source) {
+  ProfileFile file(source);
+  if (!file.is_open()) {
+    if (file.missing()) return {};
+    return {std::nullopt, failure_of(Error::unreadable, Action::read, source, file.cause())};
+  }
   LineReader reader(file.fd());
-  return TextBlock::read(reader);
+  std::optional<TextBlock> text = TextBlock::read(reader);
+  if (!text) {
+    return {std::nullopt,
+            failure_of(Error::unreadable, Action::read, source, platform::last_error())};
+  }
+  return {std::move(text), std::nullopt};
 }
 
 // Replaces target once with what the writes leave (a missing target is
 // created).
-bool write_into(const char* target, SourceSections& sections) {
+Replacement write_into(const FileName& target, SourceSections& sections) {
   auto pass_over = [&sections](bool missing) {
     return [&sections, missing](LineReader& input, LineWriter& output, bool&) -> std::int16_t {
       run_merge_pass(input, output, sections, missing);
@@ -41,18 +58,7 @@ bool write_into(const char* target, SourceSections& sections) {
   };
   ProfilePass existing = pass_over(false);
   ProfilePass missing = pass_over(true);
-  return replace_or_create(target, existing, &missing) != 0;
-}
-
-std::int16_t merge_whole(const char* target, const char* source) {
-  if (source == nullptr || *source == '\0') return 0;
-  std::optional<TextBlock> text = load_source(source);
-  if (!text) return 0;
-  SourceSections sections(text->text());
-  std::int16_t headers = saturate(sections.header_count());
-  if (!sections.any_write()) return headers;
-  if (target == nullptr || *target == '\0') return 0;
-  return write_into(target, sections) ? headers : 0;
+  return replace_or_create_reporting(target, existing, &missing);
 }
 
 std::int16_t merge_one_section(const char* section, const char* target, const char* source,
@@ -61,29 +67,48 @@ std::int16_t merge_one_section(const char* section, const char* target, const ch
   if (target == nullptr || *target == '\0') return 0;
   // A section name that the write refuses takes no key.
   if (!texts_can_be_written(section, nullptr, nullptr)) return 0;
-  std::optional<TextBlock> text = load_source(source);
-  if (!text) return 0;
-  SourceSections sections(text->text(), section);
+  Source loaded = load_source(FileName::from_utf8(source));
+  if (!loaded.text) return 0;
+  const TextBlock& text = *loaded.text;
+  SourceSections sections(text.text(), section);
   std::size_t name = sections.find(section);
   if (name == SourceSections::kNone) return 0;
   // Every write of the section, as a target that lacks its keys takes them.
   SectionKeys keys;
-  keys.load(text->text(), sections.first_header(name));
+  keys.load(text.text(), sections.first_header(name));
   std::size_t sum = 0;
   std::string_view last;
   keys.each_added([&](SectionKeys::KeyLine line) {
     sum += line.value.size();
     last = line.value;
   });
-  if (!write_into(target, sections)) return 0;
+  if (write_into(FileName::from_utf8(target), sections).outcome != Outcome::done) return 0;
   if (buffer != nullptr && size >= 1) copy_bounded(buffer, std::string(last).c_str(), size);
   return saturate(sum);
 }
 
 }  // namespace
 
+Result<std::int16_t> merge_into(const FileName& target, const FileName& source) {
+  Source loaded = load_source(source);
+  if (loaded.failure) return *loaded.failure;
+  if (!loaded.text) return std::int16_t{0};
+  SourceSections sections(loaded.text->text());
+  std::int16_t headers = saturate(sections.header_count());
+  if (!sections.any_write()) return headers;
+  if (target.empty()) return std::int16_t{0};
+  Replacement written = write_into(target, sections);
+  if (written.outcome != Outcome::done) return result_of(written, target);
+  return headers;
+}
+
 std::int16_t merge_profiles(const char* target, const char* source) {
-  return zero_when_out_of_memory([&] { return merge_whole(target, source); });
+  if (source == nullptr || *source == '\0') return 0;
+  return zero_when_out_of_memory([&] {
+    return merge_into(FileName::from_utf8(target == nullptr ? "" : target),
+                      FileName::from_utf8(source))
+        .value_or(0);
+  });
 }
 
 std::int16_t merge_profile_section(const char* section, const char* target, const char* source,

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
 #include "profile/line_syntax.h"
 #include "profile/merge/section_keys.h"
 #include "profile/write/verbatim_copy.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "profile/merge/merge_names.h"
+#include "profile/core/name_index.h"
 
 namespace quillbox {
 

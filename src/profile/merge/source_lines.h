@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "profile/core/write_texts.h"
 #include "profile/line_syntax.h"
-#include "profile/write/write_texts.h"
 
 namespace quillbox {
 

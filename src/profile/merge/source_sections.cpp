@@ -1,7 +1,7 @@
 #include "profile/merge/source_sections.h"
 
+#include "profile/core/write_texts.h"
 #include "profile/merge/section_keys.h"
-#include "profile/write/write_texts.h"
 
 namespace quillbox {
 

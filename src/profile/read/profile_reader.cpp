@@ -9,6 +9,7 @@
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/read/name_list.h"
+#include "profile/read/section_print.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
@@ -84,7 +85,7 @@ std::int16_t read_string(const char* section, const char* key, const char* defau
   bool dumping = section_dump_flag != 0;
   if (is_empty_text(section) || (!dumping && default_text == nullptr)) return fail(buffer, size);
   if (!dumping && (buffer == nullptr || size < 1)) return 0;
-  ProfileFile profile(file);
+  ProfileFile profile(FileName::from_utf8(file == nullptr ? "" : file));
   if (!profile.is_open()) return fail(buffer, size);
   LineReader reader(profile.fd());
   if (dumping) {
@@ -134,7 +135,7 @@ std::int16_t print_profile_section(const char* section, const char* file) {
 
 std::int16_t print_profile_section_to(const char* section, const char* file, LineWriter& output) {
   if (is_empty_text(section)) return 0;
-  ProfileFile profile(file);
+  ProfileFile profile(FileName::from_utf8(file == nullptr ? "" : file));
   if (!profile.is_open()) return 0;
   LineReader reader(profile.fd());
   return saturate(dump_section(reader, section, output));

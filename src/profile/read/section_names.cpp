@@ -12,7 +12,7 @@ namespace {
 
 std::int16_t read_section_names(char* buffer, std::int16_t size, const char* file) {
   if (buffer == nullptr || size < 1) return 0;
-  ProfileFile profile(file);
+  ProfileFile profile(FileName::from_utf8(file == nullptr ? "" : file));
   if (!profile.is_open()) return 0;
   LineReader reader(profile.fd());
   NameListWriter list(buffer, size);

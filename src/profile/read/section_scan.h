@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <quillbox/file_name.hpp>
 #include <string_view>
+#include <system_error>
 
 #include "profile/line_syntax.h"
 #include "text/line_reader.h"
@@ -13,10 +15,11 @@
 namespace quillbox {
 
 // A profile opened for reading only, closed at the end of scope. A name that
-// is absent, cannot be opened or names a directory gives fd() < 0.
+// is absent, cannot be opened or names a directory gives fd() < 0, and
+// then tells why.
 class ProfileFile {
  public:
-  explicit ProfileFile(const char* path);
+  explicit ProfileFile(const FileName& file);
   ~ProfileFile();
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;
@@ -24,8 +27,15 @@ class ProfileFile {
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
+  // Not opened because no file has the name (or its directory is missing).
+  bool missing() const { return missing_; }
+  // The system's reason it was not opened.
+  std::error_code cause() const { return cause_; }
+
  private:
   int fd_ = -1;
+  bool missing_ = false;
+  std::error_code cause_;
 };
 
 // Length of the whole lines at the start of `lines` that do not begin with

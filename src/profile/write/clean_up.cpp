@@ -1,8 +1,12 @@
+#include "profile/write/clean_up.h"
+
 #include <quillbox/profile.h>
 
 #include "platform/platform.h"
+#include "profile/core/failure.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
+#include "profile/write/safe_replacement.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -30,9 +34,25 @@ std::int16_t copy_without_comments(LineReader& input, LineWriter& output) {
   return saturate(output.size());
 }
 
+Result<std::int16_t> clean_up_existing(const FileName& file) {
+  ProfilePass clean_up = [](LineReader& input, LineWriter& output, bool&) {
+    return copy_without_comments(input, output);
+  };
+  return result_of(replace_or_create_reporting(file, clean_up, nullptr), file);
+}
+
+Result<std::int16_t> clean_up(const FileName& file) {
+  if (file.empty()) return std::int16_t{0};
+  if (!platform::exists(file.c_str())) {
+    if (platform::last_failure() == platform::Failure::missing) return std::int16_t{0};
+    return failure_of(Error::unreadable, Action::read, file, platform::last_error());
+  }
+  return clean_up_existing(file);
+}
+
 std::int16_t clean_up_profile(const char* path) {
-  if (path == nullptr || *path == '\0' || !platform::exists(path)) return 0;
-  return replace_through_scratch(path, nullptr, nullptr, nullptr, 0);
+  if (path == nullptr) return 0;
+  return zero_when_out_of_memory([&] { return clean_up(FileName::from_utf8(path)).value_or(0); });
 }
 
 }  // namespace quillbox

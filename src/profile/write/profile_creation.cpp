@@ -11,46 +11,44 @@
 namespace quillbox {
 namespace {
 
+Replacement failed(Outcome outcome) {
+  return {outcome, 0, Action::create, platform::last_error(), {}};
+}
+
 // Runs the pass over an empty input into fd and flushes it to storage.
-Outcome write_contents(int fd, const ProfilePass& pass, std::int16_t& result) {
+Replacement write_contents(int fd, const ProfilePass& pass) {
   LineReader nothing(-1);
   LineWriter output(fd);
   bool ok = true;
-  result = pass(nothing, output, ok);
-  if (!ok) return Outcome::unchanged;
-  bool stored = output.flush() && platform::sync(fd);
-  return stored ? Outcome::done : Outcome::io;
+  std::int16_t result = pass(nothing, output, ok);
+  if (!ok) return ended(Outcome::unchanged, 0);
+  if (!output.flush() || !platform::sync(fd)) return failed(Outcome::io);
+  return ended(Outcome::done, result);
 }
 
 }  // namespace
 
-Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
-                        std::int16_t& result) {
-  Outcome failure = Outcome::io;
-  return create_profile(path, pass, deadline, result, failure);
-}
-
-Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
-                        std::int16_t& result, Outcome& failure) {
-  std::optional<FileLocation> location = locate_new_file(path);
+Creation create_profile(const FileName& file, const ProfilePass& pass, long long deadline,
+                        Replacement& report) {
+  std::optional<FileLocation> location = locate_new_file(file.c_str());
   if (!location) {
-    failure = outcome_of(platform::last_failure(), Outcome::io);
+    report = failed(outcome_of(platform::last_failure(), Outcome::io));
     return Creation::failed;
   }
   if (!directory_lets_names_change(*location)) {
-    failure = Outcome::refused;
+    report = {Outcome::refused, 0, Action::create, {}, "its directory is append-only or immutable"};
     return Creation::failed;
   }
   // Created with the access of any new file there, which the profile keeps.
-  TemporaryFile file;
-  if (!file.create_in(location->directory.get(), NewFileAccess::as_new_file)) {
-    failure = outcome_of(platform::last_failure(), Outcome::io);
+  TemporaryFile temporary;
+  if (!temporary.create_in(location->directory.get(), NewFileAccess::as_new_file)) {
+    report = failed(outcome_of(platform::last_failure(), Outcome::io));
     return Creation::failed;
   }
-  failure = write_contents(file.fd(), pass, result);
-  if (failure != Outcome::done) return Creation::failed;
-  failure = Outcome::io;
-  switch (file.place_new(location->name, deadline)) {
+  report = write_contents(temporary.fd(), pass);
+  if (report.outcome == Outcome::unchanged) return Creation::failed;
+  if (report.outcome != Outcome::done) return Creation::failed;
+  switch (temporary.place_new(location->name, deadline)) {
     case Placement::placed:
       // The new profile is in place; a directory that cannot be synced
       // does not undo that.
@@ -61,6 +59,7 @@ Creation create_profile(const char* path, const ProfilePass& pass, long long dea
     case Placement::failed:
       break;
   }
+  report = failed(Outcome::io);
   return Creation::failed;
 }
 

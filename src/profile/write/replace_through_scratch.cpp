@@ -1,29 +1,32 @@
 #include <quillbox/profile.h>
 
+#include <optional>
+
+#include "profile/core/write_texts.h"
 #include "profile/engine.h"
-#include "profile/write/rewrite_pass.h"
+#include "profile/write/clean_up.h"
 #include "profile/write/safe_replacement.h"
-#include "profile/write/write_texts.h"
+#include "profile/write/single_write.h"
+#include "profile/write/write_modes.h"
 
 namespace quillbox {
 namespace {
 
 std::int16_t replace_scratch(const char* path, const char* section, const char* key,
                              const char* value, std::int16_t mode) {
+  if (path == nullptr) return 0;
   if (section == nullptr && key == nullptr && value == nullptr) {
-    ProfilePass clean_up = [](LineReader& input, LineWriter& output, bool&) {
-      return copy_without_comments(input, output);
-    };
-    return replace_or_create(path, clean_up, nullptr);
+    return clean_up_existing(FileName::from_utf8(path)).value_or(0);
   }
   if (!texts_can_be_written(section, key, value)) return 0;
-  if (mode < 0 || mode > static_cast<std::int16_t>(WriteModeValue::delete_section)) return 0;
-  RewriteRequest request{section == nullptr ? "" : section, key == nullptr ? "" : key,
-                         value == nullptr ? "" : value, static_cast<WriteModeValue>(mode)};
-  ProfilePass rewrite = [&request](LineReader& input, LineWriter& output, bool&) {
-    return run_rewrite_pass(input, output, request);
-  };
-  return replace_or_create(path, rewrite, nullptr);
+  std::optional<Verb> verb = verb_of_mode(mode);
+  if (!verb) return 0;
+  return rewrite_existing(FileName::from_utf8(path), {*verb,
+                                                      section == nullptr ? "" : section,
+                                                      key == nullptr ? "" : key,
+                                                      value == nullptr ? "" : value,
+                                                      {}})
+      .value_or(0);
 }
 
 }  // namespace

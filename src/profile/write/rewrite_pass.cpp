@@ -1,8 +1,9 @@
 #include "profile/write/rewrite_pass.h"
 
-#include "profile/batch/edit_rules.h"
+#include "profile/core/edit_rules.h"
 #include "profile/engine.h"
 #include "profile/write/verbatim_copy.h"
+#include "profile/write/write_modes.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -15,7 +16,7 @@ std::string_view text_or_empty(const char* text) {
 
 }  // namespace
 
-std::int16_t run_rewrite_pass(LineReader& input, LineWriter& output, const RewriteRequest& request,
+std::int16_t run_rewrite_pass(LineReader& input, LineWriter& output, const Request& request,
                               CopyPath path) {
   EditRules<LineWriter> rules(output, request);
   std::string_view line;
@@ -36,14 +37,10 @@ std::int16_t run_rewrite_pass(LineReader& input, LineWriter& output, const Rewri
 
 std::int16_t rewrite_profile(LineReader& input, LineWriter& output, const char* section,
                              const char* key, const char* value, std::int16_t mode) {
-  if (mode < 0 || mode > static_cast<std::int16_t>(WriteModeValue::delete_section)) return 0;
-  RewriteRequest request{text_or_empty(section), text_or_empty(key), text_or_empty(value),
-                         static_cast<WriteModeValue>(mode)};
+  std::optional<Verb> verb = verb_of_mode(mode);
+  if (!verb) return 0;
+  Request request{*verb, text_or_empty(section), text_or_empty(key), text_or_empty(value), {}};
   return run_rewrite_pass(input, output, request);
-}
-
-void copy_leading_blanks(std::string_view line, std::size_t first_non_blank, LineWriter& output) {
-  output.write(line.substr(0, first_non_blank));
 }
 
 }  // namespace quillbox

@@ -29,21 +29,35 @@ Naming naming_of(const char* path, const platform::FileStatus& status) {
   return named->same_file(status) ? Naming::same_file : Naming::replaced;
 }
 
+// A failure whose reason the system gave in its last failed call.
+Replacement failed(Outcome outcome, Action action) {
+  return {outcome, 0, action, platform::last_error(), {}};
+}
+
+// A failure for a reason of the engine's own.
+Replacement refused_for(Outcome outcome, Action action, std::string_view reason) {
+  return {outcome, 0, action, {}, reason};
+}
+
 // Runs the pass from the old contents on `in` to the new file `out`, in the
 // old contents' form (encoding, byte-order mark, line end); done when all of
 // it is stored. A text that the encoding cannot hold is refused.
-Outcome write_new_contents(int in, int out, const ProfilePass& pass, std::int16_t& result) {
+Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
   LineReader input(in, kReadBlock);
   LineWriter output(out);
   output.begin_text(input.form());
   bool ok = true;
-  result = pass(input, output, ok);
-  if (input.failed()) return Outcome::unreadable;
-  if (!ok) return Outcome::unchanged;
-  if (!output.encoded_everything()) return Outcome::refused;
+  std::int16_t result = pass(input, output, ok);
+  if (input.failed()) return failed(Outcome::unreadable, Action::read);
+  if (!ok) return ended(Outcome::unchanged, 0);
+  if (!output.encoded_everything()) {
+    return refused_for(Outcome::refused, Action::write,
+                       "a text that the profile's encoding cannot hold");
+  }
   // Bytes that make no character stay where they were: at the end.
   output.write_stored(input.undecodable_tail());
-  return output.flush() ? Outcome::done : Outcome::io;
+  if (!output.flush()) return failed(Outcome::io, Action::replace);
+  return ended(Outcome::done, result);
 }
 
 // The locked part: the new contents in a private file beside the profile,
@@ -53,29 +67,41 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
                            const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
   if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
-    return {Outcome::io, 0};
+    return failed(Outcome::io, Action::replace);
   }
-  std::int16_t result = 0;
-  Outcome written = write_new_contents(in, file.fd(), pass, result);
-  if (written != Outcome::done) return {written, 0};
-  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) return {Outcome::io, 0};
-  if (!still_holds(location, old)) return {Outcome::io, 0};
+  Replacement written = write_new_contents(in, file.fd(), pass);
+  if (written.outcome != Outcome::done) return written;
+  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) {
+    return failed(Outcome::io, Action::replace);
+  }
+  if (!still_holds(location, old)) {
+    return refused_for(Outcome::io, Action::replace, "another process moved it meanwhile");
+  }
   platform::release_file_before_replacing(in);
-  if (file.replace(location.name, deadline) != Placement::placed) return {Outcome::io, 0};
+  if (file.replace(location.name, deadline) != Placement::placed) {
+    return failed(Outcome::io, Action::replace);
+  }
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
   platform::sync(location.directory.get());
-  return {Outcome::done, result};
+  return written;
 }
 
-enum class Attempt { done, try_again };
+// How one try ended: for good, or to be tried again because another writer
+// replaced the profile meanwhile, or because the profile, which the caller
+// found there, is missing now (a system that puts a new file under a name
+// in two steps leaves it missing for a moment).
+enum class Attempt { done, try_again, missing_now };
 
-Attempt create_missing(const char* path, const ProfilePass& missing, long long deadline,
+// How long a profile that went missing is looked for again.
+constexpr long long kMissingGrace = 50;
+
+constexpr std::string_view kLockedReason = "another writer held its lock for the whole wait";
+
+Attempt create_missing(const FileName& file, const ProfilePass& missing, long long deadline,
                        Replacement& report) {
-  Outcome failure = Outcome::io;
-  Creation creation = create_profile(path, missing, deadline, report.result, failure);
+  Creation creation = create_profile(file, missing, deadline, report);
   if (creation == Creation::name_taken) return Attempt::try_again;
-  if (creation == Creation::failed) report = {failure, 0};
   if (creation == Creation::created) report.outcome = Outcome::done;
   return Attempt::done;
 }
@@ -83,45 +109,72 @@ Attempt create_missing(const char* path, const ProfilePass& missing, long long d
 // One try: open and lock the profile, make sure it is still the profile,
 // replace it (or create it when it is missing). Opened for writing, so that
 // a profile this process may not write is refused at once.
-Attempt try_once(const char* path, const ProfilePass& existing, const ProfilePass* missing,
+Attempt try_once(const FileName& file, const ProfilePass& existing, const ProfilePass* missing,
                  long long deadline, Replacement& report) {
-  report = {Outcome::io, 0};
+  const char* path = file.c_str();
   platform::FileDescriptor in(platform::open_for_update(path, deadline));
   if (!in.is_open()) {
     platform::Failure failure = platform::last_failure();
+    report = failed(outcome_of(failure, Outcome::unreadable), Action::replace);
     // Busy: another process held a lease on the profile for the whole wait.
-    report.outcome = failure == platform::Failure::busy ? Outcome::locked
-                                                        : outcome_of(failure, Outcome::unreadable);
+    if (failure == platform::Failure::busy) {
+      report = refused_for(Outcome::locked, Action::replace,
+                           "another process held it for the whole wait");
+    }
+    if (failure != platform::Failure::missing) return Attempt::done;
     // Only a profile that is surely not there is created.
-    if (failure != platform::Failure::missing || missing == nullptr) return Attempt::done;
-    return create_missing(path, *missing, deadline, report);
+    if (missing == nullptr) return Attempt::missing_now;
+    return create_missing(file, *missing, deadline, report);
   }
   // The wait running out touches nothing.
   if (!platform::lock_exclusive_until(in.get(), deadline)) {
     bool busy = platform::last_failure() == platform::Failure::busy;
-    report.outcome = busy ? Outcome::locked : Outcome::io;
+    report = busy ? refused_for(Outcome::locked, Action::replace, kLockedReason)
+                  : failed(Outcome::io, Action::replace);
     return Attempt::done;
   }
   std::optional<platform::FileStatus> old = platform::status_of(in.get());
   Naming naming = old ? naming_of(path, *old) : Naming::unknown;
   if (naming == Naming::replaced) return Attempt::try_again;
   if (naming == Naming::unknown) {
-    report.outcome = Outcome::unreadable;
+    report = failed(Outcome::unreadable, Action::read);
     return Attempt::done;
   }
   if (old->kind != platform::FileKind::regular) {
-    report.outcome = Outcome::refused;
+    report = refused_for(Outcome::refused, Action::replace, "not a regular file");
     return Attempt::done;
   }
   std::optional<FileLocation> location = locate_open_file(in.get(), *old, path);
-  if (!location) return Attempt::done;
+  if (!location) {
+    report = refused_for(Outcome::io, Action::replace, "its directory cannot be found");
+    return Attempt::done;
+  }
   // Nothing is made where it could neither replace the profile nor go again.
   if (!directory_lets_names_change(*location)) {
-    report.outcome = Outcome::refused;
+    report =
+        refused_for(Outcome::refused, Action::replace, "its directory is append-only or immutable");
     return Attempt::done;
   }
   report = replace_locked(*location, in.get(), *old, existing, deadline);
   return Attempt::done;
+}
+
+Error kind_of(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::missing:
+      return Error::missing;
+    case Outcome::unreadable:
+      return Error::unreadable;
+    case Outcome::refused:
+      return Error::refused;
+    case Outcome::locked:
+      return Error::locked;
+    case Outcome::done:
+    case Outcome::unchanged:
+    case Outcome::io:
+      break;
+  }
+  return Error::io;
 }
 
 }  // namespace
@@ -139,28 +192,47 @@ Outcome outcome_of(platform::Failure failure, Outcome otherwise) {
   return otherwise;
 }
 
-Replacement replace_or_create_reporting(const char* path, const ProfilePass& existing,
+Failure failure_of(const Replacement& replacement, const FileName& file) {
+  const Error kind = kind_of(replacement.outcome);
+  if (!replacement.reason.empty()) {
+    return quillbox::failure_of(kind, replacement.action, file, replacement.reason);
+  }
+  return quillbox::failure_of(kind, replacement.action, file, replacement.cause);
+}
+
+Result<std::int16_t> result_of(const Replacement& replacement, const FileName& file) {
+  if (replacement.outcome == Outcome::done) return replacement.result;
+  if (replacement.outcome == Outcome::unchanged) return std::int16_t{0};
+  return failure_of(replacement, file);
+}
+
+Replacement replace_or_create_reporting(const FileName& file, const ProfilePass& existing,
                                         const ProfilePass* missing) {
-  if (path == nullptr || *path == '\0') return {Outcome::missing, 0};
+  if (file.empty()) {
+    return refused_for(Outcome::missing, Action::read, "the file name is empty");
+  }
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
   long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
+  long long missing_since = -1;
   Replacement report;
   do {
-    if (try_once(path, existing, missing, deadline, report) == Attempt::done) return report;
+    Attempt attempt = try_once(file, existing, missing, deadline, report);
+    if (attempt == Attempt::done) return report;
+    if (attempt == Attempt::missing_now) {
+      long long now = platform::monotonic_milliseconds();
+      if (missing_since < 0) missing_since = now;
+      if (now - missing_since >= kMissingGrace) return report;
+      platform::pause_milliseconds(1);
+    }
   } while (platform::monotonic_milliseconds() < deadline);
-  return {Outcome::locked, 0};
+  return refused_for(Outcome::locked, Action::replace, kLockedReason);
 }
 
-std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
+std::int16_t replace_or_create(const FileName& file, const ProfilePass& existing,
                                const ProfilePass* missing) {
-  Replacement report = replace_or_create_reporting(path, existing, missing);
+  Replacement report = replace_or_create_reporting(file, existing, missing);
   return report.outcome == Outcome::done ? report.result : 0;
-}
-
-std::int16_t replace_profile_through(const char* path, const ProfilePass& pass,
-                                     bool create_missing) {
-  return replace_or_create(path, pass, create_missing ? &pass : nullptr);
 }
 
 }  // namespace quillbox

@@ -4,23 +4,17 @@
 // put in place in one step, under an exclusive lock on the profile.
 #pragma once
 
-#include <quillbox/profile.h>
-
 #include <cstdint>
+#include <quillbox/file_name.hpp>
+#include <quillbox/result.hpp>
+#include <string_view>
+#include <system_error>
 
 #include "platform/platform.h"
+#include "profile/core/failure.h"
 #include "profile/engine.h"
 
 namespace quillbox {
-
-// Runs `existing` over the old contents of the profile at path (symbolic
-// links followed as the kernel follows them) and replaces the profile with
-// what it wrote. When the profile is missing and `missing` is given, runs
-// `missing` over an empty input and creates the profile with its output,
-// unless another process creates it first: then `existing` runs over that
-// profile. 0 on any failure, every file left as it was.
-std::int16_t replace_or_create(const char* path, const ProfilePass& existing,
-                               const ProfilePass* missing);
 
 // How a replacement ended, and why it failed when it did.
 enum class Outcome {
@@ -40,22 +34,46 @@ Outcome outcome_of(platform::Failure failure, Outcome otherwise);
 struct Replacement {
   Outcome outcome = Outcome::io;
   std::int16_t result = 0;  // the pass's result when done
+  // Why it failed: what was being done, and the system's code or, where the
+  // reason is the engine's own, its words.
+  Action action = Action::replace;
+  std::error_code cause;
+  std::string_view reason;
 };
 
-// replace_or_create, telling how it ended.
-Replacement replace_or_create_reporting(const char* path, const ProfilePass& existing,
+// A replacement that ended so, with no failure to tell.
+inline Replacement ended(Outcome outcome, std::int16_t result) {
+  return {outcome, result, Action::replace, {}, {}};
+}
+
+// The failure that a replacement which did not end done or unchanged
+// stands for.
+Failure failure_of(const Replacement& replacement, const FileName& file);
+
+// What a replacement gives its caller: the pass's result when done, 0 when
+// the pass changed nothing, else the failure.
+Result<std::int16_t> result_of(const Replacement& replacement, const FileName& file);
+
+// Runs `existing` over the old contents of the profile (symbolic links
+// followed as the kernel follows them) and replaces the profile with what
+// it wrote. When the profile is missing and `missing` is given, runs
+// `missing` over an empty input and creates the profile with its output,
+// unless another process creates it first: then `existing` runs over that
+// profile. On any failure every file is left as it was.
+Replacement replace_or_create_reporting(const FileName& file, const ProfilePass& existing,
                                         const ProfilePass* missing);
+
+// The same, giving the pass's result, or 0 on any failure.
+std::int16_t replace_or_create(const FileName& file, const ProfilePass& existing,
+                               const ProfilePass* missing);
 
 enum class Creation { created, name_taken, failed };
 
 // Writes the output of `pass` over an empty input to a private file in the
-// directory of path, flushes it and gives it path's name only if that name
-// is still free. Result of the pass in `result` when created.
-Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
-                        std::int16_t& result);
-
-// The same, with the reason in `failure` when it fails.
-Creation create_profile(const char* path, const ProfilePass& pass, long long deadline,
-                        std::int16_t& result, Outcome& failure);
+// directory of the file, flushes it and gives it the file's name only if
+// that name is still free. The pass's result in report.result when
+// created; the reason in report when it failed.
+Creation create_profile(const FileName& file, const ProfilePass& pass, long long deadline,
+                        Replacement& report);
 
 }  // namespace quillbox

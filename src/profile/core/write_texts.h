@@ -5,6 +5,9 @@
 // would write another section or key than the one asked for.
 #pragma once
 
+#include <optional>
+#include <quillbox/verbs.hpp>
+#include <string>
 #include <string_view>
 
 namespace quillbox {
@@ -25,5 +28,11 @@ bool key_can_be_written(std::string_view key);
 // The three texts of a write request together; each may be absent. The
 // value may hold anything but a line break.
 bool texts_can_be_written(const char* section, const char* key, const char* value);
+
+// Why the request can never be carried out, in words that name the text
+// and the reason ("the key holds \"=\", which would end it there"); nullopt
+// when it can be. A request names its section, and its key where its verb
+// takes one; the text it writes may not break its line.
+std::optional<std::string> why_unwritable(const Request& request);
 
 }  // namespace quillbox

@@ -1,10 +1,10 @@
-#include "profile/api/text_block.h"
+#include "profile/core/text_block.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "profile/batch/line_blocks.h"
+#include "profile/core/line_blocks.h"
 #include "text/line_reader.h"
 
 namespace quillbox {

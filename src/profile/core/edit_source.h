@@ -7,8 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <quillbox/edits.hpp>
+#include <quillbox/verbs.hpp>
 #include <string_view>
 #include <vector>
 
@@ -22,12 +21,12 @@ class EditSource {
 
   // The i-th edit; it can be carried out (can_be_carried_out holds). Asked
   // for in no particular order, so it should be cheap.
-  virtual Edits::Edit edit(std::size_t i) const = 0;
+  virtual Request edit(std::size_t i) const = 0;
 
   // Parts of the i-th edit, which the engine asks for more often than for
   // the whole edit.
   virtual std::string_view section(std::size_t i) const { return edit(i).section; }
-  virtual Edits::Kind kind(std::size_t i) const { return edit(i).kind; }
+  virtual Verb verb(std::size_t i) const { return edit(i).verb; }
 };
 
 // Where the engine puts the result of each edit; nowhere when the caller
@@ -48,10 +47,5 @@ struct EditRange {
   std::size_t begin;
   std::size_t end;
 };
-
-// Applies the batch as apply() does; the batch is never refused. Without
-// `with_results`, the results are left empty.
-Result<Applied> apply_source(const std::filesystem::path& file, const EditSource& edits,
-                             bool with_results = true);
 
 }  // namespace quillbox

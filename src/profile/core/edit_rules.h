@@ -5,14 +5,14 @@
 // end_line() and write_line(line).
 #pragma once
 
-#include <quillbox/profile.h>
-
 #include <cstddef>
+#include <cstdint>
+#include <quillbox/verbs.hpp>
 #include <string>
 #include <string_view>
 
+#include "profile/core/verb_table.h"
 #include "profile/line_syntax.h"
-#include "profile/write/rewrite_pass.h"
 
 namespace quillbox {
 
@@ -22,9 +22,9 @@ inline bool is_blank_line(std::string_view line) {
   return first_non_blank(line) == line.size();
 }
 
-// Does the mode add a key line when the section lacks one (modes 0-5)?
-constexpr bool adds_lines(WriteModeValue mode) {
-  return mode <= WriteModeValue::pair;
+// Does the verb add a key line when the section lacks one?
+constexpr bool adds_lines(Verb verb) {
+  return traits_of(verb).adds_lines;
 }
 
 // "[section]".
@@ -52,7 +52,7 @@ void write_key_line(Output& output, std::string_view indent, std::string_view ke
 template <typename Output>
 class EditRules {
  public:
-  EditRules(Output& output, const RewriteRequest& request)
+  EditRules(Output& output, const Request& request)
       : output_(output), request_(request), result_(request.value.size()) {}
 
   EditPhase phase() const { return phase_; }
@@ -65,7 +65,7 @@ class EditRules {
       output_.write_line(line);
     } else if (phase_ == EditPhase::before_section) {
       before_section(line, kind);
-    } else if (mode() == WriteModeValue::blind) {
+    } else if (verb() == Verb::write_blind) {
       write_blind(line);
     } else if (kind == LineClass::other) {
       other_line(line);
@@ -80,7 +80,7 @@ class EditRules {
   // and its section too when the profile has none of that name. Blank lines
   // still held back at the end of the input are dropped.
   void finish() {
-    if (phase_ == EditPhase::finished || !adds_lines(mode())) return;
+    if (phase_ == EditPhase::finished || !adds_lines(verb())) return;
     if (phase_ == EditPhase::before_section) {
       output_.end_line();
       write_header_line(output_, request_.section);
@@ -89,13 +89,13 @@ class EditRules {
   }
 
  private:
-  WriteModeValue mode() const { return request_.mode; }
+  Verb verb() const { return request_.verb; }
 
-  // Rule B: looks for the section's header line (dropped in mode 10).
+  // Rule B: looks for the section's header line (dropped by remove_section).
   void before_section(std::string_view line, LineClass kind) {
     if (kind == LineClass::section_header && header_opens(line, request_.section)) {
       phase_ = EditPhase::inside_section;
-      if (mode() == WriteModeValue::delete_section) return;
+      if (verb() == Verb::remove_section) return;
     }
     output_.write_line(line);
   }
@@ -116,7 +116,7 @@ class EditRules {
       return;
     }
     write_held_back();
-    if (mode() == WriteModeValue::delete_section) return;
+    if (verb() == Verb::remove_section) return;
     output_.write_line(line);
   }
 
@@ -124,7 +124,7 @@ class EditRules {
   // of the blank lines that close it.
   void section_ends(std::string_view header) {
     phase_ = EditPhase::finished;
-    if (adds_lines(mode())) write_request_line({});
+    if (adds_lines(verb())) write_request_line({});
     write_held_back();
     output_.write_line(header);
   }
@@ -132,7 +132,7 @@ class EditRules {
   // Rule F.
   void key_line(std::string_view line) {
     write_held_back();
-    if (mode() == WriteModeValue::delete_section) return;
+    if (verb() == Verb::remove_section) return;
     if (!key_line_holds(line, request_.key)) {
       output_.write_line(line);
       return;
@@ -140,57 +140,65 @@ class EditRules {
     key_line_holding_key(line);
   }
 
-  // What a key line of the key becomes, by the mode.
+  // What a key line of the key becomes, by the verb.
   void key_line_holding_key(std::string_view line) {
     std::string_view indent = line.substr(0, first_non_blank(line));
     bool has_value = names_equal(value_of(line), request_.value);
-    switch (mode()) {
-      case WriteModeValue::write:
+    switch (verb()) {
+      case Verb::write:
         write_request_line(indent);
         phase_ = EditPhase::finished;
         break;
-      case WriteModeValue::insert:
+      case Verb::prepend:
         write_request_line(indent, value_of(line));
         phase_ = EditPhase::finished;
         break;
-      case WriteModeValue::append:
+      case Verb::append:
         output_.write(line);
         output_.write_line(request_.value);
         phase_ = EditPhase::finished;
         break;
-      case WriteModeValue::quoted:
+      case Verb::write_quoted:
         write_request_line(indent);
         result_ += 2;
         phase_ = EditPhase::finished;
         break;
-      case WriteModeValue::pair:
+      case Verb::write_pair:
         output_.write_line(line);
         if (has_value) phase_ = EditPhase::finished;
         break;
-      case WriteModeValue::comment_key:
+      case Verb::comment_out:
         comment_out(line);
         ++result_;
         break;
-      case WriteModeValue::delete_key:
+      case Verb::remove:
         phase_ = EditPhase::finished;
         break;
-      case WriteModeValue::delete_pair:
+      case Verb::delete_pair:
         if (has_value) {
           phase_ = EditPhase::finished;
         } else {
           output_.write_line(line);
         }
         break;
-      case WriteModeValue::comment_pair:
+      case Verb::comment_pair:
         if (has_value) {
           comment_out(line);
         } else {
           output_.write_line(line);
         }
         break;
-      case WriteModeValue::blind:
-      case WriteModeValue::delete_section:
+      case Verb::write_blind:
+      case Verb::remove_section:
         break;  // handled by rules C and F
+      case Verb::add_to_list:
+      case Verb::remove_from_list:
+      case Verb::replace_in_list:
+      case Verb::read:
+      case Verb::read_section:
+      case Verb::clean_up:
+      case Verb::merge:
+        break;  // never run by these rules: a list edit runs as the write of its value
     }
   }
 
@@ -200,7 +208,7 @@ class EditRules {
   }
 
   void write_request_line(std::string_view indent, std::string_view after = {}) {
-    write_key_line(output_, indent, request_.key, request_.value, mode() == WriteModeValue::quoted,
+    write_key_line(output_, indent, request_.key, request_.value, verb() == Verb::write_quoted,
                    after);
   }
 
@@ -210,7 +218,7 @@ class EditRules {
   }
 
   Output& output_;
-  const RewriteRequest& request_;
+  const Request& request_;
   EditPhase phase_ = EditPhase::before_section;
   std::size_t held_back_ = 0;
   std::size_t result_;

@@ -1,0 +1,76 @@
+#include "profile/core/write_texts.h"
+
+#include <cstring>
+
+#include "profile/core/verb_table.h"
+
+namespace quillbox {
+namespace {
+
+bool holds(std::string_view text, char c) {
+  return !text.empty() && std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+// What a line break in a text would do.
+std::optional<std::string> line_break_in(std::string_view what, std::string_view text) {
+  std::string words(what);
+  if (holds(text, '\n')) return words + " holds a line feed, which would end its line";
+  if (holds(text, '\r')) {
+    return words + " holds a carriage return, which other readers take for a line end";
+  }
+  if (holds(text, '\x1a')) return words + " holds a Ctrl-Z, which would end the text";
+  return std::nullopt;
+}
+
+std::optional<std::string> section_refusal(std::string_view section) {
+  if (section.empty()) return "the section name is empty";
+  if (auto broken = line_break_in("the section name", section)) return broken;
+  if (holds(section, ']')) return "the section name holds \"]\", which would end it there";
+  return std::nullopt;
+}
+
+std::optional<std::string> key_refusal(std::string_view key) {
+  if (key.empty()) return "the key is empty";
+  if (auto broken = line_break_in("the key", key)) return broken;
+  if (holds(key, '=')) return "the key holds \"=\", which would end it there";
+  if (key.front() == '[') return "the key begins with \"[\", which makes a section header of it";
+  if (key.front() == ';') return "the key begins with \";\", which makes a comment of it";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> why_unwritable(const Request& request) {
+  const VerbTraits traits = traits_of(request.verb);
+  if (auto refused = section_refusal(request.section)) return refused;
+  if (traits.takes_key) {
+    if (auto refused = key_refusal(request.key)) return refused;
+  }
+  const std::string_view what =
+      traits.is_list_edit
+          ? (traits_of(request.verb).written == WrittenText::data ? "the replacement"
+                                                                  : "the element")
+          : "the value";
+  return line_break_in(what, written_text(request));
+}
+
+bool breaks_line(std::string_view text) {
+  return holds(text, '\n') || holds(text, '\r') || holds(text, '\x1a');
+}
+
+bool section_can_be_written(std::string_view section) {
+  return !breaks_line(section) && !holds(section, ']');
+}
+
+bool key_can_be_written(std::string_view key) {
+  if (breaks_line(key) || holds(key, '=')) return false;
+  return key.empty() || (key.front() != '[' && key.front() != ';');
+}
+
+bool texts_can_be_written(const char* section, const char* key, const char* value) {
+  if (section != nullptr && !section_can_be_written(section)) return false;
+  if (key != nullptr && !key_can_be_written(key)) return false;
+  return value == nullptr || !breaks_line(value);
+}
+
+}  // namespace quillbox

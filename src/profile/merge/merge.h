@@ -1,0 +1,17 @@
+// The merge of one profile into another, as the merge command carries it
+// out: every key of the source, written into the target as the plain write
+// would write it, in one replacement of the target.
+#pragma once
+
+#include <cstdint>
+#include <quillbox/file_name.hpp>
+#include <quillbox/result.hpp>
+
+namespace quillbox {
+
+// Result: the number of section header lines of the source; 0 when the
+// source is missing. A source that exists but cannot be read, and a target
+// that cannot be written (which is then left as it was), are failures.
+Result<std::int16_t> merge_into(const FileName& target, const FileName& source);
+
+}  // namespace quillbox
