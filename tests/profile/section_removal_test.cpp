@@ -1,9 +1,10 @@
-// Deleting a section, by delete_profile_section and by a batch: its header,
-// key lines and text lines go; its comment lines and blank lines stay where
-// the rules of the write put them.
+// Deleting a section, by delete_profile_section, carry_out and a batch: its
+// header, key lines and text lines go; its comment lines and blank lines
+// stay where the rules of the write put them.
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
+#include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
 #include <string>
 #include <vector>
@@ -39,6 +40,18 @@ TEST(SectionRemoval, DeleteProfileSectionDropsTextLines) {
     TempDir dir;
     dir.write("p.ini", c.before);
     EXPECT_EQ(delete_profile_section("S", dir.file("p.ini").c_str()), 0) << c.what;
+    EXPECT_EQ(dir.read("p.ini"), c.after) << c.what;
+  }
+}
+
+TEST(SectionRemoval, CarryOutDropsTextLines) {
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.write("p.ini", c.before);
+    Result<std::int16_t> result =
+        carry_out(FileName::from_utf8(dir.file("p.ini")), {Verb::remove_section, "S", {}, {}, {}});
+    ASSERT_TRUE(result) << c.what;
+    EXPECT_EQ(*result, 0) << c.what;
     EXPECT_EQ(dir.read("p.ini"), c.after) << c.what;
   }
 }
