@@ -2,8 +2,9 @@
 rem Configures an application's profile with quillbox and checks the exit
 rem status of every step, as configure_app.sh does in a shell. quillbox ends
 rem with 1 when it found or did something and with 0 when not (the reverse
-rem of the usual convention), and with 3, 4 or 5 for a wrong command line, so
-rem each step names the status it expects. "if errorlevel 1" is true for
+rem of the usual convention; the README's table gives what 1 and 0 mean for
+rem each command), and with 3, 4 or 5 for a wrong command line, so each step
+rem names the status it expects. "if errorlevel 1" is true for
 rem every status from 1 up: compare the number, "if %errorlevel% equ 1".
 rem Usage: configure_app.cmd PROFILE   (runs quillbox.exe from PATH, or %QUILLBOX%)
 rem Plain cmd syntax only (no "&&", "||", pipes or delayed expansion), which

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures an application's profile with quillbox and checks the exit
 # status of every step. quillbox ends with 1 when it found or did something
-# and with 0 when not (the reverse of the usual convention), and with 3, 4 or
-# 5 for a wrong command line, so each step names the status it expects.
+# and with 0 when not (the reverse of the usual convention; the README's
+# table gives what 1 and 0 mean for each command), and with 3, 4 or 5 for a
+# wrong command line, so each step names the status it expects.
 # Usage: configure_app.sh PROFILE   (runs quillbox from PATH, or $QUILLBOX)
 set -u
 quillbox=${QUILLBOX:-quillbox}

@@ -33,12 +33,14 @@ std::vector<std::optional<std::string>> protected_lines(const std::vector<std::s
   bool first_done = false;
   for (std::size_t i = header + 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (classify_line(line) == LineClass::section_header) break;
-    if (classify_line(line) != LineClass::key) continue;
+    LineClass kind = classify_line(line);
+    if (kind == LineClass::section_header) break;
+    // Deleting the section drops every line of it but its comment lines.
     if (r.mode == 10) {
-      kept[i].reset();
+      if (kind != LineClass::comment) kept[i].reset();
       continue;
     }
+    if (kind != LineClass::key) continue;
     if (!r.key || !key_line_holds(line, *r.key)) continue;
     bool has_value = r.value && names_equal(value_of(line), *r.value);
     switch (r.mode) {

@@ -122,6 +122,10 @@ std::int16_t delete_profile_pair(const char* section, const char* key, const cha
 std::int16_t comment_profile_pair(const char* section, const char* key, const char* value,
                                   const char* file);
 std::int16_t delete_profile_key(const char* section, const char* key, const char* file);
+// Drops the first section of that name: its header line, its key lines and
+// its other lines with text. Its comment lines stay; its blank lines come
+// back as empty lines, behind the comment lines that follow them, except at
+// the end of the profile, where they go.
 std::int16_t delete_profile_section(const char* section, const char* file);
 std::int16_t write_win_ini_string(const char* section, const char* key, const char* value);
 

@@ -23,8 +23,13 @@ struct Case {
 const Case kCases[] = {
     {{"add_to_list", "S", "k", "yellow"}, "[S]\nk=red,green\n", {}, 1, "[S]\nk=red,green,yellow\n"},
     {{"add_to_list", "S", "k", "x"}, std::nullopt, {}, 1, native_new_lines("[S]\nk=x\n")},
+    {{"add_to_list", "S", "k", "RED"}, "[S]\nk=red,,green\n", {}, 1, "[S]\nk=red,green\n"},
+    // The list written is empty: the key is written, the status is 0.
+    {{"add_to_list", "S", "k", ""}, "[S]\n", {}, 0, "[S]\nk=\n"},
     {{"remove_from_list", "S", "k", "RED"}, "[S]\nk=red,green,red\n", {}, 1, "[S]\nk=green\n"},
     {{"remove_from_list", "S", "k", "red"}, "[S]\nk=red\n", {}, 0, "[S]\nk=red\n"},
+    {{"remove_from_list", "S", "k", "blue"}, "[S]\nk=red,,green\n", {}, 1, "[S]\nk=red,green\n"},
+    {{"remove_from_list", "S", "k", "red"}, "[S]\nj=red\n", {}, 0, "[S]\nj=red\n"},
     {{"remove_from_list", "S", "k", "-"}, "[S]\nk=-a,b\n", " -a\n", 1, "[S]\nk=b\n"},
     {{"replace_in_list", "S", "k", "red", "pink"},
      "[S]\nk=red,green\n",
@@ -37,6 +42,8 @@ const Case kCases[] = {
      0,
      "[S]\nk=red,green\n"},
     {{"replace_in_list", "S", "k", "x", "y"}, std::nullopt, {}, 0, std::nullopt},
+    {{"replace_in_list", "S", "k", "x", "y"}, "[S]\nj=1\n", {}, 1, "[S]\nj=1\nk=y\n"},
+    {{"replace_in_list", "S", "k", "red", ""}, "[S]\nk=red\n", {}, 0, "[S]\nk=\n"},
     {{"add_to_list", "S", "", "x"}, "[S]\nk=a\n", {}, 0, "[S]\nk=a\n"},
 };
 

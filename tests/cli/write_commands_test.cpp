@@ -45,6 +45,12 @@ const Case kCases[] = {
     // write_quoted
     {{"write_quoted", "p.ini", "S", "k", "v"}, kProfile, 1, "[S]\nk=\"v\"\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"q", "p.ini", "S", "k", "v"}, std::nullopt, 1, native_new_lines("[S]\nk=\"v\"\n")},
+    // an empty value: 1 when it replaces a key line (its quotes count), 0 when added
+    {{"write_quoted", "p.ini", "S", "k", ""}, kProfile, 1, "[S]\nk=\"\"\nc=1\nc=2\n\n[T]\nx=1\n"},
+    {{"write_quoted", "p.ini", "S", "n", ""},
+     kProfile,
+     0,
+     "[S]\nk=old\nc=1\nc=2\nn=\"\"\n\n[T]\nx=1\n"},
     // write_blind
     {{"write_blind", "p.ini", "S", "k", "v"},
      kProfile,
@@ -55,11 +61,13 @@ const Case kCases[] = {
     {{"write_comment", "p.ini", "S", "k"}, kProfile, 1, "[S]\n;k=old\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"c", "p.ini", "S", "c"}, kProfile, 0, "[S]\nk=old\n;c=1\n;c=2\n\n[T]\nx=1\n"},
     {{"write_comment", "p.ini", "S", "z"}, kProfile, 0, kProfile},
+    {{"write_comment", "p.ini", "S", "k"}, "[S]\nk=1\nk=2\nk=3\n", 1, "[S]\n;k=1\n;k=2\n;k=3\n"},
     {{"write_comment", "p.ini", "S", "k"}, std::nullopt, 1, std::nullopt},
     // delete and remove: 0 on an existing profile, 1 on a missing one
     {{"delete", "p.ini", "S", "k"}, kProfile, 0, "[S]\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"d", "p.ini", "S", "c"}, kProfile, 0, "[S]\nk=old\nc=2\n\n[T]\nx=1\n"},
     {{"remove", "p.ini", "T", "x"}, kProfile, 0, "[S]\nk=old\nc=1\nc=2\n\n[T]\n"},
+    {{"delete", "p.ini", "S", "z"}, kProfile, 0, kProfile},
     {{"delete", "p.ini", "S", "k"}, std::nullopt, 1, std::nullopt},
     {{"remove", "p.ini", "S", "k"}, std::nullopt, 1, std::nullopt},
     // insert and prepend: the value in front of the old one
@@ -70,10 +78,17 @@ const Case kCases[] = {
     // append: the value behind the old one
     {{"append", "p.ini", "S", "k", "er"}, kProfile, 1, "[S]\nk=older\nc=1\nc=2\n\n[T]\nx=1\n"},
     {{"a", "p.ini", "S", "k", "er"}, std::nullopt, 1, native_new_lines("[S]\nk=er\n")},
+    {{"append", "p.ini", "S", "k", ""}, kProfile, 0, kProfile},
     // delete_section
     {{"delete_section", "p.ini", "S"}, kProfile, 0, "\n[T]\nx=1\n"},
     {{"delete_section", "p.ini", "T"}, kProfile, 0, "[S]\nk=old\nc=1\nc=2\n\n"},
+    {{"delete_section", "p.ini", "U"}, kProfile, 0, kProfile},
     {{"delete_section", "p.ini", "S"}, std::nullopt, 1, std::nullopt},
+    // its text lines go too; comment and blank lines stay
+    {{"delete_section", "p.ini", "S"},
+     "[A]\nx=1\n[S]\n; about S\n\na=1\n  more\n[T]\ny=2\n",
+     0,
+     "[A]\nx=1\n; about S\n\n[T]\ny=2\n"},
     {{"delete_section", "p.ini"}, kProfile, 4, kProfile},
     // write_pair, delete_pair, comment_pair
     {{"write_pair", "p.ini", "S", "c", "2"}, kProfile, 1, kProfile},
@@ -83,8 +98,12 @@ const Case kCases[] = {
      "[S]\nk=old\nc=1\nc=2\nc=3\n\n[T]\nx=1\n"},
     {{"write_pair", "p.ini", "S", "c", "3"}, std::nullopt, 1, native_new_lines("[S]\nc=3\n")},
     {{"delete_pair", "p.ini", "S", "c", "2"}, kProfile, 1, "[S]\nk=old\nc=1\n\n[T]\nx=1\n"},
+    {{"delete_pair", "p.ini", "S", "c", "9"}, kProfile, 1, kProfile},
+    {{"delete_pair", "p.ini", "S", "e", ""}, "[S]\ne=\n", 0, "[S]\n"},
     {{"delete_pair", "p.ini", "S", "c", "2"}, std::nullopt, 1, std::nullopt},
     {{"comment_pair", "p.ini", "S", "c", "1"}, kProfile, 1, "[S]\nk=old\n;c=1\nc=2\n\n[T]\nx=1\n"},
+    {{"comment_pair", "p.ini", "S", "c", "9"}, kProfile, 1, kProfile},
+    {{"comment_pair", "p.ini", "S", "e", ""}, "[S]\ne=\n", 0, "[S]\n;e=\n"},
     {{"comment_pair", "p.ini", "S", "c", "1"}, std::nullopt, 1, std::nullopt},
     // clean_up: the new size, 0 when nothing is left
     {{"clean_up", "p.ini"}, "[S]\n; note\n\na=1\n   \n", 1, "[S]\na=1\n"},

@@ -114,13 +114,15 @@ class EditRules {
     phase_ = EditPhase::finished;
   }
 
-  // Rule D: blank lines are held back; a line with text stays where it is.
+  // Rule D: blank lines are held back; a line with text stays where it is,
+  // unless its section is being deleted: then it goes with the key lines.
   void other_line(std::string_view line) {
     if (is_blank_line(line)) {
       ++held_back_;
       return;
     }
     write_held_back();
+    if (verb() == Verb::remove_section) return;
     output_.write_line(line);
   }
 
