@@ -111,6 +111,23 @@ struct Applied {
 [[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
 [[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
 
+// What a batch makes of a profile's text held in memory.
+struct Edited {
+  // The profile's new bytes: its old ones when no edit changed it.
+  std::string text;
+  Applied applied;
+};
+
+// Carries out the batch on `text`, the bytes of a profile, as apply() would
+// on a profile file that holds them: the same new bytes (in the text's own
+// encoding, byte-order mark and line end), results and changes. No file is
+// read or written and no lock taken; applied.written says whether apply()
+// would have replaced the profile. Errors, the text then being of no account:
+//   refused    an edit's text can never be written, or has no form in the
+//              text's encoding (as for apply)
+//   out_of_memory  memory ran out
+[[nodiscard]] Result<Edited> edit_text(std::string_view text, const Edits& edits);
+
 // Merges the profile `source` into `target` as the merge command does:
 // every key of every section of the source written into the target as the
 // plain write would write it, key by key in the source's order (a section

@@ -27,6 +27,10 @@ std::string_view byte_order_mark(TextEncoding encoding) {
 
 LineWriter::LineWriter(int fd) : fd_(fd), crlf_(platform::lines_end_with_crlf()) {}
 
+LineWriter::LineWriter(std::string& into) : LineWriter(-1) {
+  into_ = &into;
+}
+
 LineWriter::~LineWriter() = default;
 
 void LineWriter::begin_text(const TextForm& form) {
@@ -47,6 +51,10 @@ void LineWriter::write(std::string_view bytes) {
 
 void LineWriter::write_stored(std::string_view bytes) {
   size_ += bytes.size();
+  if (into_) {
+    into_->append(bytes);
+    return;
+  }
   if (fd_ < 0 || failed_ || bytes.empty()) return;
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   // Big pieces go straight to the file rather than through the buffer.

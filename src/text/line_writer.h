@@ -1,6 +1,6 @@
-// Writes lines to a file descriptor through one large buffer, each line
-// followed by the chosen line end (LF, or CR LF), in the encoding chosen
-// (the bytes as they are, unless a text form says otherwise).
+// Writes lines to a file descriptor through one large buffer, or to a string
+// in memory, each line followed by the chosen line end (LF, or CR LF), in the
+// encoding chosen (the bytes as they are, unless a text form says otherwise).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,8 @@ class LineWriter {
   // end until use_crlf() chooses one. An fd below 0 makes a writer that
   // only counts (nothing is stored).
   explicit LineWriter(int fd);
+  // Appends to `into`, which must outlive the writer; a write never fails.
+  explicit LineWriter(std::string& into);
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
@@ -64,6 +66,7 @@ class LineWriter {
 
  private:
   int fd_;
+  std::string* into_ = nullptr;  // the string written to instead of fd_
   // Not zeroed when sized: a large buffer costs only the pages that are written.
   std::vector<char, UninitializedAllocator<char>> buffer_;
   std::size_t used_ = 0;

@@ -1,6 +1,6 @@
 // On generated profiles and generated batches, apply() leaves exactly the
 // bytes and gives exactly the results of the edits' commands run one after
-// another.
+// another, and edit_text() makes exactly what apply() does of the same bytes.
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
@@ -246,7 +246,8 @@ TEST(BatchDifferential, ApplyEqualsTheCommandsOneAfterAnother) {
 
     std::vector<std::int16_t> expected;
     for (const GeneratedEdit& e : generated) expected.push_back(run_command(e, each_file.c_str()));
-    Result<Applied> applied = quillbox::apply(batch_file, batch_of(generated));
+    const Edits batch = batch_of(generated);
+    Result<Applied> applied = quillbox::apply(batch_file, batch);
 
     ASSERT_TRUE(applied.has_value()) << static_cast<int>(applied.error());
     ASSERT_EQ(applied->results, expected);
@@ -254,6 +255,14 @@ TEST(BatchDifferential, ApplyEqualsTheCommandsOneAfterAnother) {
     if (dir.exists("each.ini")) {
       ASSERT_EQ(dir.read("batch.ini"), dir.read("each.ini"));
     }
+    if (missing) continue;  // a text in memory is always there
+
+    Result<Edited> edited = quillbox::edit_text(profile, batch);
+    ASSERT_TRUE(edited.has_value()) << edited.message();
+    EXPECT_EQ(edited->text, dir.read("batch.ini"));
+    EXPECT_EQ(edited->applied.results, applied->results);
+    EXPECT_EQ(edited->applied.changed, applied->changed);
+    ASSERT_EQ(edited->applied.written, applied->written);
   }
 }
 

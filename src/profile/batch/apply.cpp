@@ -2,47 +2,20 @@
 #include <quillbox/edits.hpp>
 #include <quillbox/file_name.hpp>
 
-#include "profile/batch/batch_edit.h"
-#include "profile/batch/batch_pass.h"
-#include "profile/core/edit_source.h"
+#include "profile/batch/queued_edits.h"
 #include "profile/core/failure.h"
-#include "profile/core/verb_table.h"
-#include "profile/core/write_texts.h"
-#include "profile/engine.h"
 #include "profile/write/safe_replacement.h"
 
 namespace quillbox {
 namespace {
 
-// The queued edits of a batch, handed out as they stand.
-class QueuedEdits final : public EditSource {
- public:
-  explicit QueuedEdits(const Edits& edits) : edits_(edits) {}
-  std::size_t size() const override { return edits_.size(); }
-  Request edit(std::size_t i) const override { return edits_[i]; }
-
- private:
-  const Edits& edits_;
-};
-
 // Applies the batch, which can be carried out, to the profile.
 Result<Applied> apply_source(const FileName& file, const EditSource& edits) {
-  Applied applied;
-  applied.results.assign(edits.size(), 0);
-  applied.changed.assign(edits.size(), false);
+  Applied applied = nothing_applied(edits.size());
   if (edits.size() == 0) return applied;
   EditResults results(applied.results, applied.changed);
-
-  // The pass abandons the replacement when no edit rewrote the profile, so
-  // that it stays exactly as it was (or is not created).
-  auto pass_over = [&](bool missing) {
-    return [&, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-      ok = run_batch_pass(input, output, edits, results, missing);
-      return 1;
-    };
-  };
-  ProfilePass existing = pass_over(false);
-  ProfilePass missing = pass_over(true);
+  ProfilePass existing = batch_pass(edits, results, false);
+  ProfilePass missing = batch_pass(edits, results, true);
   Replacement replacement = replace_or_create_reporting(file, existing, &missing);
   if (replacement.outcome == Outcome::done || replacement.outcome == Outcome::unchanged) {
     applied.written = replacement.outcome == Outcome::done;
@@ -60,14 +33,8 @@ Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
 }
 
 Result<Applied> apply(const FileName& file, const Edits& edits) {
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    const Request edit = edits[i];
-    if (!traits_of(edit.verb).is_edit) {
-      return failure_of(Error::refused, Action::write, file, "a batch holds edits only");
-    }
-    if (std::optional<std::string> why = why_unwritable(edit)) {
-      return failure_of(Error::refused, Action::write, file, *why);
-    }
+  if (std::optional<std::string> why = why_batch_unwritable(edits)) {
+    return failure_of(Error::refused, Action::write, file, *why);
   }
   try {
     return apply_source(file, QueuedEdits(edits));

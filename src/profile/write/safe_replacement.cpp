@@ -39,12 +39,9 @@ Replacement refused_for(Outcome outcome, Action action, std::string_view reason)
   return {outcome, 0, action, {}, reason};
 }
 
-// Runs the pass from the old contents on `in` to the new file `out`, in the
-// old contents' form (encoding, byte-order mark, line end); done when all of
-// it is stored. A text that the encoding cannot hold is refused.
-Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
-  LineReader input(in, kReadBlock);
-  LineWriter output(out);
+}  // namespace
+
+Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass) {
   output.begin_text(input.form());
   bool ok = true;
   std::int16_t result = pass(input, output, ok);
@@ -56,8 +53,20 @@ Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
   }
   // Bytes that make no character stay where they were: at the end.
   output.write_stored(input.undecodable_tail());
-  if (!output.flush()) return failed(Outcome::io, Action::replace);
   return ended(Outcome::done, result);
+}
+
+namespace {
+
+// Runs the pass from the old contents on `in` to the new file `out`; done
+// when all of it is stored.
+Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
+  LineReader input(in, kReadBlock);
+  LineWriter output(out);
+  Replacement written = run_pass(input, output, pass);
+  if (written.outcome != Outcome::done) return written;
+  if (!output.flush()) return failed(Outcome::io, Action::replace);
+  return written;
 }
 
 // The locked part: the new contents in a private file beside the profile,

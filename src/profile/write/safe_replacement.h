@@ -54,6 +54,13 @@ Failure failure_of(const Replacement& replacement, const FileName& file);
 // the pass changed nothing, else the failure.
 Result<std::int16_t> result_of(const Replacement& replacement, const FileName& file);
 
+// Runs the pass from the old contents on input to output, in the old
+// contents' form (encoding, byte-order mark, line end): done when the pass
+// wrote the new contents whole (output is not flushed), unchanged when it
+// abandoned them, refused when a text has no form in the encoding,
+// unreadable when the input could not be read to its end.
+Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass);
+
 // Runs `existing` over the old contents of the profile (symbolic links
 // followed as the kernel follows them) and replaces the profile with what
 // it wrote. When the profile is missing and `missing` is given, runs

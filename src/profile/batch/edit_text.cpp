@@ -1,0 +1,48 @@
+#include <new>
+#include <quillbox/edits.hpp>
+#include <string>
+
+#include "profile/batch/queued_edits.h"
+#include "profile/core/failure.h"
+#include "profile/write/safe_replacement.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
+
+namespace quillbox {
+namespace {
+
+Failure text_refused(std::string_view reason) {
+  std::string message = "cannot edit the text: ";
+  message.append(reason);
+  return Failure(Error::refused, std::move(message));
+}
+
+// The batch, which can be carried out, over the text as over a profile
+// that holds it.
+Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
+  Edited edited{std::string(text), nothing_applied(edits.size())};
+  if (edits.size() == 0) return edited;
+  EditResults results(edited.applied.results, edited.applied.changed);
+  LineReader input(text);
+  std::string new_text;
+  LineWriter output(new_text);
+  Replacement replacement = run_pass(input, output, batch_pass(edits, results, false));
+  if (replacement.outcome == Outcome::unchanged) return edited;
+  if (replacement.outcome != Outcome::done) return text_refused(replacement.reason);
+  edited.text = std::move(new_text);
+  edited.applied.written = true;
+  return edited;
+}
+
+}  // namespace
+
+Result<Edited> edit_text(std::string_view text, const Edits& edits) {
+  if (std::optional<std::string> why = why_batch_unwritable(edits)) return text_refused(*why);
+  try {
+    return edit_source(text, QueuedEdits(edits));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}
+
+}  // namespace quillbox
