@@ -7,8 +7,6 @@
 namespace quillbox {
 namespace {
 
-constexpr std::size_t kBufferSize = 128 * 1024;
-
 std::string_view byte_order_mark(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::utf8:
@@ -39,17 +37,13 @@ void LineWriter::begin_text(const TextForm& form) {
   if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
 }
 
-void LineWriter::write(std::string_view bytes) {
-  if (!encoder_) {
-    write_stored(bytes);
-    return;
-  }
+void LineWriter::write_encoded(std::string_view bytes) {
   encoded_.clear();
   encoder_->encode(bytes, encoded_);
   write_stored(encoded_);
 }
 
-void LineWriter::write_stored(std::string_view bytes) {
+void LineWriter::write_stored_otherwise(std::string_view bytes) {
   size_ += bytes.size();
   if (into_) {
     into_->append(bytes);
@@ -67,10 +61,6 @@ void LineWriter::write_stored(std::string_view bytes) {
   }
   std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
-}
-
-void LineWriter::end_line() {
-  write(crlf_ ? std::string_view("\r\n") : std::string_view("\n"));
 }
 
 bool LineWriter::flush() {

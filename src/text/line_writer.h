@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,17 +37,32 @@ class LineWriter {
   void begin_text(const TextForm& form);
 
   // Text, no line end.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    if (encoder_) {
+      write_encoded(bytes);
+      return;
+    }
+    write_stored(bytes);
+  }
 
-  // Bytes stored as they are, whatever the encoding.
-  void write_stored(std::string_view bytes);
+  // Bytes stored as they are, whatever the encoding. Most pieces are small
+  // and go straight into the buffer.
+  void write_stored(std::string_view bytes) {
+    if (!failed_ && bytes.size() < kBufferSize / 2 && bytes.size() < buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      size_ += bytes.size();
+      return;
+    }
+    write_stored_otherwise(bytes);
+  }
 
   // Every text written had a form in the encoding and ended on a whole
   // character (always so for the bytes as they are).
   bool encoded_everything() const { return !encoder_ || encoder_->whole(); }
 
   // The end of the current line.
-  void end_line();
+  void end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
 
   // A whole line and its line end.
   void write_line(std::string_view line) {
@@ -65,6 +81,12 @@ class LineWriter {
   std::size_t size() const { return size_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 128 * 1024;
+
+  void write_encoded(std::string_view bytes);
+  // A piece that does not fit the buffer, or a writer without one.
+  void write_stored_otherwise(std::string_view bytes);
+
   int fd_;
   std::string* into_ = nullptr;  // the string written to instead of fd_
   // Not zeroed when sized: a large buffer costs only the pages that are written.

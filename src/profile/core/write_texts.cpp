@@ -54,16 +54,38 @@ std::optional<std::string> why_unwritable(const Request& request) {
   return line_break_in(what, written_text(request));
 }
 
+namespace {
+
+// These are asked of every key and value a merge copies, most of them a few
+// bytes long: one look at each byte costs less there than a search for each
+// byte refused.
+bool breaks_line_at(char c) {
+  return static_cast<unsigned char>(c) <= 0x1a && (c == '\n' || c == '\r' || c == '\x1a');
+}
+
+// Does text hold a byte that breaks its line, or `also`?
+bool holds_breaking_or(std::string_view text, char also) {
+  for (char c : text) {
+    if (breaks_line_at(c) || c == also) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool breaks_line(std::string_view text) {
-  return holds(text, '\n') || holds(text, '\r') || holds(text, '\x1a');
+  for (char c : text) {
+    if (breaks_line_at(c)) return true;
+  }
+  return false;
 }
 
 bool section_can_be_written(std::string_view section) {
-  return !breaks_line(section) && !holds(section, ']');
+  return !holds_breaking_or(section, ']');
 }
 
 bool key_can_be_written(std::string_view key) {
-  if (breaks_line(key) || holds(key, '=')) return false;
+  if (holds_breaking_or(key, '=')) return false;
   return key.empty() || (key.front() != '[' && key.front() != ';');
 }
 

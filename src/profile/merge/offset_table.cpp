@@ -13,7 +13,7 @@ void OffsetTable::reset(std::uint64_t end, std::size_t expected, std::size_t lim
                         unsigned flag_bits) {
   flag_bits_ = flag_bits;
   wide_ = ((end + 1) >> (32 - flag_bits)) != 0;
-  std::size_t slot_bytes = wide_ ? 8 : 4;
+  std::size_t slot_bytes = wide_ ? 9 : 5;
   std::size_t capacity = kSmallest;
   while (10 * expected > 7 * capacity && 2 * capacity * slot_bytes <= limit) capacity *= 2;
   size_ = 0;
@@ -22,6 +22,8 @@ void OffsetTable::reset(std::uint64_t end, std::size_t expected, std::size_t lim
 
 void OffsetTable::allocate(std::size_t capacity) {
   mask_ = capacity - 1;
+  // A free slot's tag is never read.
+  tags_.resize(capacity);
   // The room of the last reset is used again when it is the same.
   if (wide_ && wide_slots_.size() == capacity) {
     std::fill(wide_slots_.begin(), wide_slots_.end(), 0);

@@ -1,7 +1,9 @@
 // A hash table of places in a text, each found by the name that stands
 // there (A-Z folded), with a few flag bits kept beside each place. Nothing
 // is allocated per name: a slot holds (offset + 1) << flag bits | flags, or
-// 0 when free, in four bytes while the offsets allow it, else in eight.
+// 0 when free, in four bytes while the offsets allow it, else in eight, and
+// one byte of the name's hash, so that a look-up reads the name only in the
+// slots whose byte matches.
 #pragma once
 
 #include <cstddef>
@@ -40,10 +42,12 @@ class OffsetTable {
   // gives the name that stands at an offset.
   template <typename NameAt>
   std::size_t find(std::string_view name, NameAt name_at) const {
-    for (std::size_t at = folded_hash(name) & mask_;; at = (at + 1) & mask_) {
+    const std::size_t hash = folded_hash(name);
+    const std::uint8_t tag = tag_of(hash);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       std::uint64_t held = get(at);
       if (held == 0) return kNone;
-      if (folded_equal(name_at((held >> flag_bits_) - 1), name)) return at;
+      if (tags_[at] == tag && folded_equal(name_at((held >> flag_bits_) - 1), name)) return at;
     }
   }
 
@@ -52,18 +56,27 @@ class OffsetTable {
   template <typename NameAt>
   std::pair<std::size_t, bool> insert(std::string_view name, std::uint64_t offset, NameAt name_at) {
     if (10 * (size_ + 1) > 7 * capacity()) grow(name_at);
-    std::size_t at = folded_hash(name) & mask_;
+    const std::size_t hash = folded_hash(name);
+    const std::uint8_t tag = tag_of(hash);
+    std::size_t at = hash & mask_;
     for (;; at = (at + 1) & mask_) {
       std::uint64_t held = get(at);
       if (held == 0) break;
-      if (folded_equal(name_at((held >> flag_bits_) - 1), name)) return {at, false};
+      if (tags_[at] == tag && folded_equal(name_at((held >> flag_bits_) - 1), name)) {
+        return {at, false};
+      }
     }
     put(at, (offset + 1) << flag_bits_);
+    tags_[at] = tag;
     ++size_;
     return {at, true};
   }
 
  private:
+  // The hash's top byte: the slot comes from its low bits.
+  static std::uint8_t tag_of(std::size_t hash) {
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(hash) >> 56);
+  }
   std::uint64_t get(std::size_t slot) const {
     return wide_ ? wide_slots_[slot] : narrow_slots_[slot];
   }
@@ -81,8 +94,10 @@ class OffsetTable {
   void grow(NameAt name_at) {
     std::vector<std::uint32_t> narrow;
     std::vector<std::uint64_t> wide;
+    std::vector<std::uint8_t> tags;
     narrow.swap(narrow_slots_);
     wide.swap(wide_slots_);
+    tags.swap(tags_);
     std::size_t old = capacity();
     allocate(2 * old);
     for (std::size_t slot = 0; slot < old; ++slot) {
@@ -91,11 +106,13 @@ class OffsetTable {
       std::size_t at = folded_hash(name_at((held >> flag_bits_) - 1)) & mask_;
       while (get(at) != 0) at = (at + 1) & mask_;
       put(at, held);
+      tags_[at] = tags[slot];
     }
   }
 
   std::vector<std::uint32_t> narrow_slots_;
   std::vector<std::uint64_t> wide_slots_;
+  std::vector<std::uint8_t> tags_;  // by slot, the hash byte of its name
   bool wide_ = false;
   unsigned flag_bits_ = 0;
   std::size_t mask_ = 0;

@@ -4,18 +4,11 @@ namespace quillbox {
 
 void SectionKeys::load(std::string_view text, std::size_t header) {
   std::size_t begin = header + source_line_at(text, header).size() + 1;
-  std::size_t end = text.size();
-  std::size_t key_lines = 0;
-  each_source_line(text, begin, [&](std::string_view line, std::size_t start) {
-    if (!line.empty() && line.front() == '[') {
-      end = start;
-      return false;
-    }
-    if (!written_key(line).empty()) ++key_lines;
-    return true;
-  });
+  std::size_t end = next_header_line(text, begin);
   body_ = text.substr(begin, end - begin);
-  table_.reset(body_.size(), key_lines, body_.size() / 4 * 3, kFlagBits);
+  // Room for a key on every line; the slots stay within 3/4 of the
+  // section's size.
+  table_.reset(body_.size(), count_lines(body_), body_.size() / 4 * 3, kFlagBits);
   last_spelling_.clear();
   found_ = 0;
   writes_ = 0;
@@ -45,9 +38,9 @@ std::size_t SectionKeys::find(std::string_view key) const {
 
 SectionKeys::KeyLine SectionKeys::line_of(std::size_t key) const {
   std::string_view first = source_line_at(body_, first_line(key));
-  if ((table_.flags(key) & kRespelled) == 0) return {written_key(first), value_of(first)};
+  if ((table_.flags(key) & kRespelled) == 0) return {key_of_line(first), value_of(first)};
   std::size_t last = last_spelling_.at(first_line(key));
-  return {written_key(source_line_at(body_, last)), value_of(first)};
+  return {key_of_line(source_line_at(body_, last)), value_of(first)};
 }
 
 }  // namespace quillbox

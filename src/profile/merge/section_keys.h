@@ -51,9 +51,12 @@ class SectionKeys {
   // of a target section that lacks them, in order.
   template <typename Visit>
   void each_added(Visit visit) const {
-    each_key_line([&](std::string_view name, std::size_t start) {
-      std::size_t key = find(name);
+    // A name is checked once, when it is loaded: a line whose name the
+    // table holds at that line's start gave a write.
+    each_source_line(body_, 0, [&](std::string_view line, std::size_t start) {
+      std::size_t key = find(key_of_line(line));
       if (key != kNone && !found(key) && first_line(key) == start) visit(line_of(key));
+      return true;
     });
   }
 
@@ -76,8 +79,9 @@ class SectionKeys {
   std::size_t first_line(std::size_t key) const {
     return static_cast<std::size_t>(table_.offset(key));
   }
+  // The name of the key line at `start`, one of the lines that give writes.
   std::string_view name_at(std::uint64_t start) const {
-    return written_key(source_line_at(body_, static_cast<std::size_t>(start)));
+    return known_key_at(body_, static_cast<std::size_t>(start));
   }
 
   std::string_view body_;  // the section's lines after its header line

@@ -21,11 +21,7 @@ std::string_view SourceSections::name_at(std::uint64_t header) const {
 // The first section of each name is indexed with what its keys give; every
 // later one only counts, and only when its keys are written again.
 void SourceSections::index(std::string_view only) {
-  std::size_t headers = 0;
-  each_source_line(text_, 0, [&](std::string_view line, std::size_t) {
-    if (!line.empty() && line.front() == '[') ++headers;
-    return true;
-  });
+  const std::size_t headers = count_header_lines(text_);
   headers_ = headers;
   auto name_of = [this](std::uint64_t header) { return name_at(header); };
   table_.reset(text_.size(), only.empty() ? headers : 1, text_.size() / 4 * 3, kFlagBits);
@@ -43,8 +39,14 @@ void SourceSections::index(std::string_view only) {
       // Only the first section of the name is read.
       return only.empty() || added;
     }
-    if (current == kNone || written_key(line).empty()) return true;
-    table_.add_flags(current, value_can_be_written(line) ? kWrites : kUnsure);
+    if (current == kNone) return true;
+    std::string_view key = key_of_line(line);
+    if (key.empty()) return true;
+    // The value is looked at first: a value the write takes adds nothing to
+    // a section that gives a write already, whatever its key.
+    const unsigned flag = value_can_be_written(line) ? kWrites : kUnsure;
+    if ((table_.flags(current) & flag) != 0 || !key_can_be_written(key)) return true;
+    table_.add_flags(current, flag);
     return true;
   });
   settle_unsure();
