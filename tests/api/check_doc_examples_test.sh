@@ -2,12 +2,14 @@
 # The check of a page's C++ examples passes a page whose programs compile and
 # end with 0, and fails one with a block that does not compile, a program
 # that fails, a fence it would skip, or no block at all.
-# Usage: check_doc_examples_test.sh CHECK COMPILER INCLUDE_DIR LIBRARY
+# Usage: check_doc_examples_test.sh CHECK COMPILER INCLUDE_DIR LIBRARY [FLAG...]
 set -uo pipefail
 check=$1
 compiler=$2
 include=$3
 library=$4
+shift 4
+flags=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -32,7 +34,7 @@ int main() {
 run() {
   local want=$1 name=$2 text=$3
   printf 'Text before.\n\n%s\n\nText after.\n' "$text" >"$work/$name.md"
-  bash "$check" "$compiler" "$include" "$library" "$work/$name.md" >/dev/null 2>"$work/$name.err"
+  bash "$check" "$compiler" "$include" "$library" "$work/$name.md" "${flags[@]}" >/dev/null 2>"$work/$name.err"
   local got=$?
   if [ "$got" -ne "$want" ]; then
     echo "check_doc_examples: $name ended with $got, not $want: $(cat "$work/$name.err")" >&2
