@@ -17,8 +17,9 @@ namespace quillbox {
 // is there, a list edit with nothing to write, a missing profile that the
 // verb does not create give their results. A failure (a text that can never
 // be written, a profile that cannot be read, created or replaced, memory
-// that ran out) leaves every file as it was. read and read_section give
-// text rather than a change: they are refused here (see <quillbox/reading.hpp>).
+// that ran out) leaves every file as it was. The verbs that change
+// no profile (read, read_section, list_sections, list_keys) give text
+// rather than a change: they are refused here (see <quillbox/reading.hpp>).
 [[nodiscard]] Result<std::int16_t> carry_out(const FileName& file, const Request& request);
 
 }  // namespace quillbox

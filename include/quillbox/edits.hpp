@@ -94,9 +94,10 @@ struct Applied {
 // removals on a missing profile), nothing is written or created.
 //
 // Errors, each leaving the profile as it was:
-//   refused    an edit's text can never be written (a line feed or Ctrl-Z in
-//              a text that goes into the profile, a key beginning with "[",
-//              an empty section name or key); a text that goes into the
+//   refused    an edit's text can never be written (a line feed, carriage
+//              return or Ctrl-Z in a text that goes into the profile, a key
+//              beginning with "[" or ";" or holding "=", a section name
+//              holding "]", an empty section name or key); a text that goes into the
 //              profile has no form in its encoding (bytes that are not UTF-8
 //              for a UTF-16 or ANSI profile, a character the code page
 //              lacks: no look-alike or "?" stands in); the profile is not a

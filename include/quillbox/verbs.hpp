@@ -64,8 +64,9 @@ struct VerbTraits {
   bool takes_key;     // it names a key
   bool takes_value;   // it has a value, or an element
   bool is_list_edit;  // it edits the comma-separated list of a value
-  // It adds its key line where the section lacks one, and so creates a
-  // missing profile.
+  // A write (not a list edit) that adds its key line where the section
+  // lacks one, and so creates a missing profile. (The list edits that add
+  // an element create a missing profile too, by their own rules.)
   bool adds_lines;
   WrittenText written;
   bool changes_profile;  // it may replace or create the profile
