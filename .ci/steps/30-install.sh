@@ -52,7 +52,7 @@ run_examples() {
     -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
   cmake --build "$out/cpp" >/dev/null
   cp examples/app.ini "$out/demo.ini"
-  "$out/cpp/profile_demo" "$out/demo.ini" >"$out/demo.out" || fail "profile_demo failed"
+  "$out/cpp/profile_demo" "$out/demo.ini" examples/cpp/overrides.ini >"$out/demo.out" || fail "profile_demo failed"
   check_demo "$out/demo.ini" "$out/demo.out"
 
   echo "-- examples/cpp through pkg-config against $root"
@@ -60,7 +60,7 @@ run_examples() {
   c++ -std=c++17 -o "$out/profile_demo_pc" examples/cpp/profile_demo.cpp \
     $(PKG_CONFIG_PATH=$(dirname "$(find "$root" -name quillbox.pc)") pkg-config --cflags --libs quillbox)
   cp examples/app.ini "$out/demo.ini"
-  "$out/profile_demo_pc" "$out/demo.ini" >"$out/demo.out" || fail "profile_demo (pkg-config) failed"
+  "$out/profile_demo_pc" "$out/demo.ini" examples/cpp/overrides.ini >"$out/demo.out" || fail "profile_demo (pkg-config) failed"
   check_demo "$out/demo.ini" "$out/demo.out"
 }
 
@@ -69,17 +69,23 @@ check_demo() {
   grep -qx 'Window/Width = 1600' "$2" || fail "profile_demo printed: $(cat "$2")"
   grep -qx 'Window/Height = (none)' "$2" || fail "profile_demo printed: $(cat "$2")"
   grep -qx '  Width = 800' "$2" || fail "profile_demo did not list the profile: $(cat "$2")"
+  grep -qx 'full screen: no' "$2" || fail "profile_demo printed: $(cat "$2")"
+  grep -qx 'preview: 4 of 4 edits change the profile' "$2" || fail "profile_demo printed: $(cat "$2")"
+  grep -qx 'merged 2 section(s)' "$2" || fail "profile_demo printed: $(cat "$2")"
   diff -u - "$1" <<'PROFILE' || fail "profile_demo left another profile"
 ; Settings of a small application
 [Window]
 Width=1600
-Title=Quillbox demo
+Title=Quillbox demo, site edition
 
 [Paths]
 Plugins=core,net,ui,demo
 
 [Demo]
 Greeting="hello, world"
+
+[Colors]
+Background=navy
 PROFILE
 }
 

@@ -1,11 +1,16 @@
 // Shows Quillbox's C++ interface from a program of its own: loads a profile,
-// lists its sections, keys and values, applies one batch of writes, a
-// removal and a list edit, and checks what the batch left.
-// Usage: profile_demo PROFILE
+// lists its sections, keys and values, reads typed values, previews one batch
+// of writes, a removal and a list edit on the profile's text, applies it,
+// checks that the profile now holds what the preview showed, and merges a
+// second profile into it.
+// Usage: profile_demo PROFILE [OVERRIDES]
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <quillbox/quillbox.hpp>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,39 +50,63 @@ bool holds(const quillbox::Profile& profile, std::string_view section, std::stri
   return value == expected;
 }
 
+// The bytes of a file; nullopt when it cannot be read.
+std::optional<std::string> bytes_of(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int fail(const char* what) {
+  std::fprintf(stderr, "profile_demo: %s\n", what);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: profile_demo PROFILE\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: profile_demo PROFILE [OVERRIDES]\n");
     return 2;
   }
   const std::string file = argv[1];
   quillbox::Result<quillbox::Profile> before = quillbox::Profile::load(file);
   if (!before) {
-    std::fprintf(stderr, "profile_demo: cannot read %s\n", file.c_str());
+    std::fprintf(stderr, "profile_demo: %s\n", before.message().c_str());
     return 1;
   }
   print_profile(*before);
 
+  // Typed values: the width as an int (640 where it is absent or no
+  // number), whether the window fills the screen (no where it is absent).
+  const int width = before->value_or("Window", "Width", 640);
+  const bool full_screen = before->value_or("Window", "FullScreen", false);
+  print(full_screen ? "full screen: yes\n" : "full screen: no\n");
+
   // One batch: one lock, one pass, one atomic replacement.
-  // The width as an int; 640 where it is absent or no number.
-  const std::string doubled = std::to_string(before->value_or("Window", "Width", 640) * 2);
+  const std::string doubled = std::to_string(width * 2);
   quillbox::Edits edits;
   edits.write("Window", "Width", doubled)
       .add_to_list("Paths", "Plugins", "demo")
       .write_quoted("Demo", "Greeting", "hello, world")
       .remove("Window", "Height");
+
+  // What the batch would make of the profile, shown before anything changes.
+  std::optional<std::string> text = bytes_of(file);
+  if (!text) return fail("cannot read the profile's bytes");
+  quillbox::Result<quillbox::Edited> preview = quillbox::edit_text(*text, edits);
+  if (!preview) return fail(preview.message().c_str());
+  std::size_t changing = 0;
+  for (bool changed : preview->applied.changed) changing += changed ? 1 : 0;
+  std::printf("preview: %zu of %zu edits change the profile\n", changing, edits.size());
+
   quillbox::Result<quillbox::Applied> applied = quillbox::apply(file, edits);
-  if (!applied) {
-    std::fprintf(stderr, "profile_demo: the batch was not applied\n");
-    return 1;
-  }
-  // Each result is its command's: the length of the value written, the
-  // number of list elements; a removal's result is its value's length, 0.
-  const std::vector<std::int16_t>& results = applied->results;
-  bool ok = results.size() == 4 && results[0] == static_cast<std::int16_t>(doubled.size()) &&
-            results[1] == 4 && results[2] != 0;
+  if (!applied) return fail(applied.message().c_str());
+  // The profile holds exactly what the preview showed.
+  bool ok = bytes_of(file) == preview->text && applied->changed == preview->applied.changed;
+  if (!ok) std::fprintf(stderr, "profile_demo: the profile differs from the preview\n");
 
   quillbox::Result<quillbox::Profile> after = quillbox::Profile::load(file);
   if (!after) return 1;
@@ -85,6 +114,14 @@ int main(int argc, char** argv) {
   ok = holds(*after, "Window", "Height", std::nullopt) && ok;
   ok = holds(*after, "Demo", "Greeting", "\"hello, world\"") && ok;
   ok = holds(*after, "Paths", "Plugins", "core,net,ui,demo") && ok;
-  if (!ok) std::fprintf(stderr, "profile_demo: an edit did not land\n");
-  return ok ? 0 : 1;
+  if (!ok) return fail("an edit did not land");
+  if (argc == 2) return 0;
+
+  // Every key of the overrides written into the profile, as the merge
+  // command writes them: one lock, one replacement.
+  quillbox::Result<quillbox::Applied> merged = quillbox::merge(file, argv[2]);
+  if (!merged) return fail(merged.message().c_str());
+  std::printf("merged %d section(s)%s\n", merged->results.front(),
+              merged->written ? "" : ", nothing written");
+  return 0;
 }
