@@ -26,7 +26,7 @@ bool has_texts_for(Verb verb, const char* key, const char* value) {
   return value != nullptr || !traits.takes_value;
 }
 
-// One call's write of `verb`, with the texts of the spec-era functions:
+// One call's write of `verb`, with the texts of the functions of <quillbox/profile.h>:
 // NUL-terminated, each maybe absent.
 std::int16_t write_with_verb(Verb verb, const char* section, const char* key, const char* value,
                              const char* file) {
@@ -55,7 +55,7 @@ std::int16_t write_string(const char* section, const char* key, const char* valu
   return write_with_verb(*verb, section, key, value, file);
 }
 
-// The wrappers of the spec-era interface: each a write of its verb.
+// The wrappers of <quillbox/profile.h>: each a write of its verb.
 std::int16_t write_in(Verb verb, const char* section, const char* key, const char* value,
                       const char* file) {
   return zero_when_out_of_memory([&] { return write_with_verb(verb, section, key, value, file); });
