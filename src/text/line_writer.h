@@ -48,7 +48,8 @@ class LineWriter {
   // Bytes stored as they are, whatever the encoding. Most pieces are small
   // and go straight into the buffer.
   void write_stored(std::string_view bytes) {
-    if (!failed_ && bytes.size() < kBufferSize / 2 && bytes.size() < buffer_.size() - used_) {
+    if (!failed_ && !bytes.empty() && bytes.size() < kBufferSize / 2 &&
+        bytes.size() < buffer_.size() - used_) {
       std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       size_ += bytes.size();
