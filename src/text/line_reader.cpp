@@ -45,6 +45,13 @@ ssize_t complete_byte_order_mark(Read read, char* text, std::size_t& size) {
   return got;
 }
 
+// Where the text in bytes ends: at its first Ctrl-Z, or npos when it holds
+// none. At memchr's speed, which std::string_view::find is not everywhere.
+std::size_t end_of_text_in(std::string_view bytes) {
+  const char* stop = platform::find_byte(bytes.data(), bytes.size(), kEndOfText);
+  return stop == nullptr ? std::string_view::npos : static_cast<std::size_t>(stop - bytes.data());
+}
+
 }  // namespace
 
 LineReader::LineReader(int fd, std::size_t block_size)
@@ -186,7 +193,7 @@ void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, un
 bool LineReader::text_is_utf8() {
   Utf8Check check;
   std::string_view first(block_.data() + begin_, end_ - begin_);
-  std::size_t stop = first.find(kEndOfText);
+  std::size_t stop = end_of_text_in(first);
   if (!check.feed(first.substr(0, stop)) || stop != std::string_view::npos || at_end_) {
     return check.passed();
   }
@@ -200,7 +207,7 @@ bool LineReader::text_is_utf8() {
     }
     if (got == 0) break;
     std::string_view block(scratch.data(), static_cast<std::size_t>(got));
-    stop = block.find(kEndOfText);
+    stop = end_of_text_in(block);
     if (!check.feed(block.substr(0, stop)) || stop != std::string_view::npos) break;
   }
   bool utf8 = check.passed();

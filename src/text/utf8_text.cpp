@@ -31,15 +31,28 @@ constexpr Lead lead_of(unsigned char byte) {
   return {0, 0, 0};
 }
 
-// Does the block hold only ASCII? Eight bytes at a time.
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// How many bytes at the start of block are ASCII: 32 bytes at a step, then
+// eight, then one.
 std::size_t ascii_prefix(std::string_view block) {
+  const char* const text = block.data();
   std::size_t at = 0;
-  for (; at + 8 <= block.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, block.data() + at, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) break;
+  for (; at + 32 <= block.size(); at += 32) {
+    const std::uint64_t any = word_at(text + at) | word_at(text + at + 8) |
+                              word_at(text + at + 16) | word_at(text + at + 24);
+    if ((any & kHighBits) != 0) break;
   }
-  while (at < block.size() && static_cast<unsigned char>(block[at]) < 0x80) ++at;
+  for (; at + 8 <= block.size(); at += 8) {
+    if ((word_at(text + at) & kHighBits) != 0) break;
+  }
+  while (at < block.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
   return at;
 }
 

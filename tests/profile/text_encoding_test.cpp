@@ -44,6 +44,22 @@ TEST(Utf8Check, TellsUtf8WhereverTheBlocksCutIt) {
   }
 }
 
+// The check takes long runs of ASCII many bytes at a step: a byte that is
+// not ASCII is seen wherever it stands in such a run.
+TEST(Utf8Check, SeesEveryByteOfALongAsciiRun) {
+  for (std::size_t at = 0; at < 100; ++at) {
+    std::string text(100, 'a');
+    text[at] = '\x80';
+    Utf8Check lone;
+    lone.feed(text);
+    EXPECT_FALSE(lone.passed()) << "a lone continuation byte at " << at;
+    text.replace(at, 1, "\xC3\xA4");
+    Utf8Check whole;
+    whole.feed(text);
+    EXPECT_TRUE(whole.passed()) << "a whole character at " << at;
+  }
+}
+
 TEST(TextEncoder, Utf16WhereverTheWritesCutIt) {
   const std::string text = "k=\xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80\xED\xA0\x80\n";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {

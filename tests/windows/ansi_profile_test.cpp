@@ -129,6 +129,11 @@ TEST_F(AnsiProfile, OnlyAFileThatIsNotUtf8IsAnsi) {
   expected.replace(expected.find("k=v"), 3, "k=\xF6");
   EXPECT_EQ(dir.read("late.ini"), expected);
   EXPECT_EQ(run({"read", "late.ini", "S", "x"}).out, "\xC3\xA4\r\n");
+  // What follows a Ctrl-Z is no text, and does not tell either.
+  const std::string ended = "[S]\r\nk=\xC3\xA4\r\n" + std::string(300 * 1024, ';') + "\r\n\x1a\xE4";
+  dir.write("ended.ini", ended);
+  run({"write", "ended.ini", "S", "k", "\xC3\xB6"});
+  EXPECT_EQ(dir.read("ended.ini"), "[S]\r\nk=\xC3\xB6\r\n" + std::string(300 * 1024, ';') + "\r\n");
   EXPECT_EQ(run({"merge", "utf8.ini", "p.ini"}).status, 1);
   EXPECT_EQ(dir.read("utf8.ini"), "[S]\r\nk=\xC3\xB6\r\n\r\n[" + kSection + "]\r\n" + kKey +
                                       "=1\r\nName=Gr\xC3\xBCn\r\n");
