@@ -32,6 +32,19 @@ Result<T> or_out_of_memory(Call call) {
   }
 }
 
+// Opens the profile and gives read(reader) over its lines: a profile that
+// does not open, and memory that runs out, are failures. read tells a read
+// that failed partway by reader.failed().
+template <typename T, typename Read>
+Result<T> read_profile(const FileName& file, Read read) {
+  return or_out_of_memory<T>([&]() -> Result<T> {
+    ProfileFile profile(file);
+    if (!profile.is_open()) return open_failure(profile, file);
+    LineReader reader(profile.fd());
+    return read(reader);
+  });
+}
+
 }  // namespace
 
 void Profile::Release::operator()(const ProfileText* text) const {
@@ -43,10 +56,7 @@ Result<Profile> Profile::load(const std::filesystem::path& file) {
 }
 
 Result<Profile> Profile::load(const FileName& file) {
-  return or_out_of_memory<Profile>([&]() -> Result<Profile> {
-    ProfileFile profile(file);
-    if (!profile.is_open()) return open_failure(profile, file);
-    LineReader reader(profile.fd());
+  return read_profile<Profile>(file, [&](LineReader& reader) -> Result<Profile> {
     std::unique_ptr<ProfileText> text = ProfileText::read(reader);
     if (!text) return read_failure(file);
     return Profile(std::unique_ptr<const ProfileText, Release>(text.release()));
@@ -105,10 +115,8 @@ Result<std::optional<std::string>> value(const std::filesystem::path& file,
 
 Result<std::optional<std::string>> value(const FileName& file, std::string_view section,
                                          std::string_view key) {
-  return or_out_of_memory<std::optional<std::string>>([&]() -> Result<std::optional<std::string>> {
-    ProfileFile profile(file);
-    if (!profile.is_open()) return open_failure(profile, file);
-    LineReader reader(profile.fd());
+  using Found = std::optional<std::string>;
+  return read_profile<Found>(file, [&](LineReader& reader) -> Result<Found> {
     std::string_view found;
     if (find_value(reader, section, key, found)) return std::optional<std::string>(found);
     if (reader.failed()) return read_failure(file);
@@ -139,10 +147,7 @@ Result<std::size_t> visit_lines(const std::filesystem::path& file,
 
 Result<std::size_t> visit_lines(const FileName& file,
                                 const std::function<bool(std::string_view)>& visit) {
-  return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile text(file);
-    if (!text.is_open()) return open_failure(text, file);
-    LineReader reader(text.fd());
+  return read_profile<std::size_t>(file, [&](LineReader& reader) -> Result<std::size_t> {
     std::size_t visited = 0;
     std::string_view line;
     while (reader.next(line)) {
@@ -161,10 +166,7 @@ Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::stri
 
 Result<std::size_t> visit_key_lines(const FileName& file, std::string_view section,
                                     const std::function<bool(std::string_view)>& visit) {
-  return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile profile(file);
-    if (!profile.is_open()) return open_failure(profile, file);
-    LineReader reader(profile.fd());
+  return read_profile<std::size_t>(file, [&](LineReader& reader) -> Result<std::size_t> {
     std::size_t visited = 0;
     bool stopped = false;
     each_key_line(reader, section, [&](std::string_view line) {
@@ -179,10 +181,7 @@ Result<std::size_t> visit_key_lines(const FileName& file, std::string_view secti
 
 Result<std::size_t> visit_section_names(const FileName& file,
                                         const std::function<bool(std::string_view)>& visit) {
-  return or_out_of_memory<std::size_t>([&]() -> Result<std::size_t> {
-    ProfileFile profile(file);
-    if (!profile.is_open()) return open_failure(profile, file);
-    LineReader reader(profile.fd());
+  return read_profile<std::size_t>(file, [&](LineReader& reader) -> Result<std::size_t> {
     std::size_t visited = 0;
     bool stopped = false;
     each_section_name(reader, [&](std::string_view name) {
