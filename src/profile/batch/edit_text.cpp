@@ -20,16 +20,21 @@ Failure text_refused(std::string_view reason) {
 // The batch, which can be carried out, over the text as over a profile
 // that holds it.
 Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
-  Edited edited{std::string(text), nothing_applied(edits.size())};
-  if (edits.size() == 0) return edited;
+  Edited edited{{}, nothing_applied(edits.size())};
+  if (edits.size() == 0) {
+    edited.text = text;
+    return edited;
+  }
   EditResults results(edited.applied.results, edited.applied.changed);
   LineReader input(text);
-  std::string new_text;
-  LineWriter output(new_text);
+  LineWriter output(edited.text);
   Replacement replacement = run_pass(input, output, batch_pass(edits, results, false));
-  if (replacement.outcome == Outcome::unchanged) return edited;
+  if (replacement.outcome == Outcome::unchanged) {
+    // The bytes stay as they were, as the file would.
+    edited.text = text;
+    return edited;
+  }
   if (replacement.outcome != Outcome::done) return text_refused(replacement.reason);
-  edited.text = std::move(new_text);
   edited.applied.written = true;
   return edited;
 }

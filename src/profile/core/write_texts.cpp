@@ -7,6 +7,19 @@
 namespace quillbox {
 namespace {
 
+// These are asked of every key and value a merge copies, most of them a few
+// bytes long: one look at each byte costs less there than a search for each
+// byte refused. Does text hold a byte that breaks its line (LF, CR,
+// Ctrl-Z), or `also`?
+bool holds_breaking_or(std::string_view text, char also) {
+  for (char c : text) {
+    const bool breaking =
+        static_cast<unsigned char>(c) <= 0x1a && (c == '\n' || c == '\r' || c == '\x1a');
+    if (breaking || c == also) return true;
+  }
+  return false;
+}
+
 bool holds(std::string_view text, char c) {
   return !text.empty() && std::memchr(text.data(), c, text.size()) != nullptr;
 }
@@ -54,30 +67,8 @@ std::optional<std::string> why_unwritable(const Request& request) {
   return line_break_in(what, written_text(request));
 }
 
-namespace {
-
-// These are asked of every key and value a merge copies, most of them a few
-// bytes long: one look at each byte costs less there than a search for each
-// byte refused.
-bool breaks_line_at(char c) {
-  return static_cast<unsigned char>(c) <= 0x1a && (c == '\n' || c == '\r' || c == '\x1a');
-}
-
-// Does text hold a byte that breaks its line, or `also`?
-bool holds_breaking_or(std::string_view text, char also) {
-  for (char c : text) {
-    if (breaks_line_at(c) || c == also) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool breaks_line(std::string_view text) {
-  for (char c : text) {
-    if (breaks_line_at(c)) return true;
-  }
-  return false;
+  return holds_breaking_or(text, '\n');
 }
 
 bool section_can_be_written(std::string_view section) {
