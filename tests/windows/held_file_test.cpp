@@ -36,6 +36,33 @@ bool ready(const TempDir& marks, const std::string& name) {
   return false;
 }
 
+// Profiles of their own, each held by a holder for `milliseconds` with the
+// sharing given (quillbox_hold_file's letters), every holder started.
+struct HeldProfiles {
+  HeldProfiles(int count, const std::string& milliseconds, const std::string& sharing) {
+    for (int i = 0; i < count; ++i) {
+      dirs.push_back(std::make_unique<TempDir>());
+      dirs.back()->write("p.ini", kProfile);
+      marks_named.push_back("held" + std::to_string(i));
+      holders.push_back(start({.args = {dirs.back()->file("p.ini"), milliseconds, sharing,
+                                        marks.file(marks_named.back())},
+                               .program = QUILLBOX_HOLD_FILE}));
+    }
+  }
+  // Every holder holds its profile.
+  bool all_ready() const {
+    for (const std::string& mark : marks_named) {
+      if (!ready(marks, mark)) return false;
+    }
+    return true;
+  }
+
+  TempDir marks;
+  std::vector<std::string> marks_named;
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Process> holders;
+};
+
 struct HeldWrite {
   Outcome writer;
   double seconds = 0;
@@ -88,17 +115,9 @@ TEST(WindowsHeldFile, AHolderThatKeepsItIsGivenUpOnWithNothingChanged) {
 // reading, writing and deletion for 3.5 s: each waits and lands.
 TEST(WindowsHeldFile, AHolderThatSharesDeletionIsWaitedForAndEveryWriteLands) {
   constexpr int kWrites = 10;
-  TempDir marks;
-  std::vector<std::unique_ptr<TempDir>> dirs;
-  std::vector<Process> holders;
-  for (int i = 0; i < kWrites; ++i) {
-    dirs.push_back(std::make_unique<TempDir>());
-    dirs.back()->write("p.ini", kProfile);
-    const std::string mark = "held" + std::to_string(i);
-    holders.push_back(start({.args = {dirs.back()->file("p.ini"), "3500", "rwd", marks.file(mark)},
-                             .program = QUILLBOX_HOLD_FILE}));
-    ASSERT_TRUE(ready(marks, mark));
-  }
+  HeldProfiles held(kWrites, "3500", "rwd");
+  ASSERT_TRUE(held.all_ready());
+  const auto& dirs = held.dirs;
   const Clock::time_point began = Clock::now();
   std::vector<Process> writers;
   for (const auto& dir : dirs) {
@@ -112,7 +131,7 @@ TEST(WindowsHeldFile, AHolderThatSharesDeletionIsWaitedForAndEveryWriteLands) {
     landed += status == 1 && dirs[i]->read("p.ini") == "[S]\r\nk=2\r\n";
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-  for (Process holder : holders) EXPECT_EQ(finish(holder, 30).status, 0);
+  for (Process holder : held.holders) EXPECT_EQ(finish(holder, 30).status, 0);
   EXPECT_EQ(landed, kWrites);
   EXPECT_GE(seconds, 2.0);
   EXPECT_LT(seconds, 10.0);
@@ -125,17 +144,9 @@ TEST(WindowsHeldFile, AHolderThatSharesDeletionIsWaitedForAndEveryWriteLands) {
 // temporary file of the system's).
 TEST(WindowsHeldFile, AHolderWithoutDeleteSharingBeyondTheWaitIsGivenUpOnWithNothingLeft) {
   constexpr int kWrites = 10;
-  TempDir marks;
-  std::vector<std::unique_ptr<TempDir>> dirs;
-  std::vector<Process> holders;
-  for (int i = 0; i < kWrites; ++i) {
-    dirs.push_back(std::make_unique<TempDir>());
-    dirs.back()->write("p.ini", kProfile);
-    const std::string mark = "held" + std::to_string(i);
-    holders.push_back(start({.args = {dirs.back()->file("p.ini"), "4000", "rw", marks.file(mark)},
-                             .program = QUILLBOX_HOLD_FILE}));
-    ASSERT_TRUE(ready(marks, mark));
-  }
+  HeldProfiles held(kWrites, "4000", "rw");
+  ASSERT_TRUE(held.all_ready());
+  const auto& dirs = held.dirs;
   const int wait_limit = platform::lock_wait_limit();
   platform::lock_wait_limit() = 1500;
   std::vector<int> statuses(kWrites, -1);
@@ -157,7 +168,7 @@ TEST(WindowsHeldFile, AHolderWithoutDeleteSharingBeyondTheWaitIsGivenUpOnWithNot
     EXPECT_LT(seconds[i], 3.5);
     EXPECT_EQ(dirs[i]->entries(), std::vector<std::string>{"p.ini"});
   }
-  for (Process holder : holders) EXPECT_EQ(finish(holder, 30).status, 0);
+  for (Process holder : held.holders) EXPECT_EQ(finish(holder, 30).status, 0);
   for (const auto& dir : dirs) {
     EXPECT_EQ(dir->read("p.ini"), kProfile);
     EXPECT_EQ(dir->entries(), std::vector<std::string>{"p.ini"});
