@@ -129,13 +129,6 @@ std::int16_t read_response_file(std::string_view name, ArgumentVector& vector) {
   return 0;
 }
 
-bool holds_operand_not_text(const ArgumentVector& vector) {
-  for (std::size_t slot = static_cast<std::size_t>(Slot::file); slot < kSlotCount; ++slot) {
-    if (vector.not_text[slot]) return true;
-  }
-  return false;
-}
-
 void free_arguments(ArgumentVector& vector) {
   for (std::int16_t slot = 0; slot < vector.count; ++slot) {
     vector.words[static_cast<std::size_t>(slot)].reset();

@@ -60,9 +60,6 @@ std::int16_t collect_command_line(int argc, char** argv, ArgumentVector& vector)
 // writing a message when the file cannot be opened or read.
 std::int16_t read_response_file(std::string_view name, ArgumentVector& vector);
 
-// Does a slot from the file operand on hold a word that is not text?
-bool holds_operand_not_text(const ArgumentVector& vector);
-
 // Empties slots 0 to count - 1 and sets count to 0.
 void free_arguments(ArgumentVector& vector);
 

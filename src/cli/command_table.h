@@ -28,7 +28,9 @@ struct CommandEntry {
   Command command;
   char alias;  // ' ' where the command has none
   std::string_view name;
-  std::int8_t minimum;  // least number of operands (words after the command word)
+  // The number of operands (words after the command word) that the command
+  // needs and takes: the first `minimum` ones; any after them are ignored.
+  std::int8_t minimum;
 };
 
 inline constexpr std::array<CommandEntry, 25> kCommandTable = {{

@@ -37,6 +37,9 @@ std::int16_t find_command(const ArgumentVector& vector, std::int16_t rows) {
   }
   Command command = row->command;
   const int operands = vector.count - 2;
+  // A command takes as many operands as it needs: read_section, which read
+  // with two operands becomes, its two.
+  std::size_t taken = static_cast<std::size_t>(row->minimum);
   if (operands < row->minimum) {
     const bool reads_section =
         command.kind == Command::Kind::verb && command.verb == Verb::read && operands == 2;
@@ -45,8 +48,9 @@ std::int16_t find_command(const ArgumentVector& vector, std::int16_t rows) {
       return exit_status::too_few_operands;
     }
     command = Verb::read_section;
+    taken = 2;
   }
-  return run_command(command, vector);
+  return run_command(command, vector, taken);
 }
 
 }  // namespace quillbox::cli

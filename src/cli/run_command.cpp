@@ -27,9 +27,21 @@ struct Operands {
   std::string_view data;
 };
 
-Operands operands_of(const ArgumentVector& vector) {
-  return {vector.view(Slot::file), vector.view(Slot::section), vector.view(Slot::key),
-          vector.view(Slot::value), vector.view(Slot::data)};
+// The slot of an operand is taken when it is one of the first `taken`
+// operands, the ones the command uses: the operands beyond them are
+// ignored, so that they never change what the command does or gives.
+bool is_taken(Slot slot, std::size_t taken) {
+  return static_cast<std::size_t>(slot) < static_cast<std::size_t>(Slot::file) + taken;
+}
+
+std::string_view taken_view(const ArgumentVector& vector, Slot slot, std::size_t taken) {
+  return is_taken(slot, taken) ? vector.view(slot) : std::string_view();
+}
+
+Operands operands_of(const ArgumentVector& vector, std::size_t taken) {
+  return {taken_view(vector, Slot::file, taken), taken_view(vector, Slot::section, taken),
+          taken_view(vector, Slot::key, taken), taken_view(vector, Slot::value, taken),
+          taken_view(vector, Slot::data, taken)};
 }
 
 void show_version() {
@@ -100,9 +112,14 @@ std::int16_t run_verb(Verb verb, const Operands& op) {
 
 // A word that is not text names nothing and is no value: the command does
 // nothing, as for a name that is not there (read prints its empty line).
-// help and version take no operands and run as ever.
-bool refuses_operands_not_text(Command command, const ArgumentVector& vector) {
-  return command.kind == Command::Kind::verb && holds_operand_not_text(vector);
+// help and version take no operands and run as ever; a word the command
+// does not take is ignored like any other.
+bool refuses_operands_not_text(Command command, const ArgumentVector& vector, std::size_t taken) {
+  if (command.kind != Command::Kind::verb) return false;
+  for (Slot slot : {Slot::file, Slot::section, Slot::key, Slot::value, Slot::data}) {
+    if (is_taken(slot, taken) && vector.not_text[static_cast<std::size_t>(slot)]) return true;
+  }
+  return false;
 }
 
 std::int16_t refuse_operands_not_text(Command command) {
@@ -123,22 +140,25 @@ void report_nul_in_standard_input_value() {
 
 }  // namespace
 
-std::int16_t run_command(Command command, const ArgumentVector& vector) {
-  if (refuses_operands_not_text(command, vector)) return refuse_operands_not_text(command);
-  Operands op = operands_of(vector);
+std::int16_t run_command(Command command, const ArgumentVector& vector, std::size_t taken) {
+  if (refuses_operands_not_text(command, vector, taken)) return refuse_operands_not_text(command);
+  Operands op = operands_of(vector, taken);
   std::string standard_input_value;
-  if (!op.value.empty() && op.value.front() == '-') {
+  // Every command reads the word, also one that does not take the value.
+  const std::string_view value_word = vector.view(Slot::value);
+  if (!value_word.empty() && value_word.front() == '-') {
     if (!read_standard_input_word(platform::kStandardInput, standard_input_value)) {
       report_no_standard_input_value();
       return exit_status::too_few_operands;
     }
+    if (!is_taken(Slot::value, taken)) standard_input_value.clear();
     // A value holds no NUL byte: the functions of <quillbox/profile.h>
     // take it as a C text, which the byte would cut short.
     if (standard_input_value.find('\0') != std::string::npos) {
       report_nul_in_standard_input_value();
       return exit_status::nothing_done;
     }
-    op.value = standard_input_value;
+    if (is_taken(Slot::value, taken)) op.value = standard_input_value;
   }
   switch (command.kind) {
     case Command::Kind::program:

@@ -98,7 +98,31 @@ TEST(Diagnostics, NothingThereSaysNothing) {
       {"nothing to replace", {"replace_in_list", "p.ini", "S", "list", "x", "y"}, "", ""},
       {"a list edit of a missing profile", {"remove_from_list", "none.ini", "S", "k", "a"}, "", ""},
       {"a missing profile cleaned up", {"clean_up", "none.ini"}, "", ""},
-      {"a missing source merged", {"merge", "p.ini", "none.ini"}, "", ""},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+// A command that cannot even begin says why, with the status it gives.
+TEST(Diagnostics, NothingToWorkOnSaysWhy) {
+  const Case cases[] = {
+      {"a missing source merged",
+       {"merge", "p.ini", "none.ini"},
+       "",
+       message("nothing to merge: 'none.ini' does not exist")},
+      {"an empty source name",
+       {"merge", "p.ini", ""},
+       "",
+       message("nothing to merge: the source's file name is empty")},
+      {"an empty target name", {"merge", "", "p.ini"}, "", message("the file name is empty")},
+      {"an empty file name written",
+       {"write", "", "S", "k", "v"},
+       "",
+       message("the file name is empty")},
+      {"an empty file name deleted from",
+       {"delete", "", "S", "k"},
+       "",
+       message("the file name is empty")},
+      {"an empty file name cleaned up", {"clean_up", ""}, "", message("the file name is empty")},
   };
   for (const Case& c : cases) expect_case(c);
 }

@@ -151,13 +151,14 @@ TEST(OperandCount, EnoughOperandsRunTheCommandWithoutAMessage) {
       {"delete_pair", "new.ini", "s", "k", "v"},
       {"comment_pair", "new.ini", "s", "k", "v"},
       {"clean_up", "new.ini"},
-      {"merge", "new.ini", "missing.ini"},
+      {"merge", "new.ini", "source.ini"},
       {"add_to_list", "new.ini", "s", "k", "e"},
       {"remove_from_list", "new.ini", "s", "k", "e"},
       {"replace_in_list", "new.ini", "s", "k", "e", "d"},
   };
   for (const std::vector<std::string>& args : runs) {
     TempDir dir;
+    dir.write("source.ini", "");  // for merge: nothing to merge from it
     const Outcome result = run_in(dir, args);
     SCOPED_TRACE(args.front());
     EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status;

@@ -50,7 +50,6 @@ const Refusal kRefusals[] = {
     {"key beginning with ;", [](Edits& e) { e.write_pair("A", ";x", "v"); }},
     {"element added with a carriage return", [](Edits& e) { e.add_to_list("B", "list", "z\r"); }},
     {"empty section", [](Edits& e) { e.append("", "k", "v"); }},
-    {"empty key", [](Edits& e) { e.write_pair("A", "", "v"); }},
     {"empty list key", [](Edits& e) { e.remove_from_list("B", "", "x"); }},
     {"element added with a line feed", [](Edits& e) { e.add_to_list("B", "list", "z\n"); }},
     {"replacement with a Ctrl-Z", [](Edits& e) { e.replace_in_list("B", "list", "x", "\x1a"); }},

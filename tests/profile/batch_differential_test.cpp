@@ -33,7 +33,9 @@ const char* const kSections[] = {"A", "a", "B", "C", " A", "a]x"};
 // write refuses refuse the whole batch, which other tests check.)
 const char* const kEditSections[] = {"A", "a", "B", "b", "C", "D", " A", "a x"};
 const char* const kKeys[] = {"k1",   "K1", "k2",  "k5",  "list",
-                             "List", "k7", " k5", "k1 ", "k\xC3\xA9"};
+                             "List", "k7", " k5", "k1 ", "k\xC3\xA9", ""};
+// A list is the value of a key with a name; the empty key names none.
+const char* const kListKeys[] = {"k1", "k2", "list", "List", "k7", " k5"};
 const char* const kValues[] = {"v", "V", "1", "x,y", "", "  y", "x"};
 const char* const kElements[] = {"x", "X", "y", "z", ""};
 
@@ -73,8 +75,8 @@ std::vector<GeneratedEdit> generate_edits(std::mt19937& random, int most) {
     edit.kind = static_cast<Kind>(below(random, 14));
     edit.section = pick(random, kEditSections);
     if (edit.kind == Kind::remove_section) continue;
-    edit.key = pick(random, kKeys);
     bool list = edit.kind >= Kind::add_to_list;
+    edit.key = list ? pick(random, kListKeys) : pick(random, kKeys);
     bool valued = edit.kind != Kind::comment_out && edit.kind != Kind::remove;
     if (valued) edit.text = list ? pick(random, kElements) : pick(random, kValues);
     if (edit.kind == Kind::replace_in_list) edit.data = pick(random, kElements);
@@ -86,7 +88,7 @@ std::vector<GeneratedEdit> generate_edits(std::mt19937& random, int most) {
 // the key, so that lists kept from one list edit to the next meet them.
 std::vector<GeneratedEdit> generate_list_run(std::mt19937& random, int length) {
   const char* section = pick(random, kEditSections);
-  const char* key = pick(random, kKeys);
+  const char* key = pick(random, kListKeys);
   std::vector<GeneratedEdit> edits(static_cast<std::size_t>(length));
   for (GeneratedEdit& edit : edits) {
     int choice = below(random, 12);

@@ -58,8 +58,10 @@ Result<std::int16_t> carry_out_any(const FileName& file, const Request& request)
 }  // namespace
 
 Result<std::int16_t> carry_out(const FileName& file, const Request& request) {
+  // An empty name names no file: nothing is looked at, made or changed.
+  if (file.empty()) return Failure(Error::refused, "the file name is empty");
   try {
-    return carry_out_any(file, request);
+    return carry_out_any(file, texts_taken(request));
   } catch (const std::bad_alloc&) {
     return out_of_memory();
   }

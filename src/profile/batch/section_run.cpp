@@ -12,9 +12,9 @@ namespace quillbox {
 namespace {
 
 // Can a key line hold the key? Key names of key lines do not begin with a
-// blank.
+// blank. The empty key is the name of the lines that begin with "=".
 bool findable(std::string_view key) {
-  return !key.empty() && !is_blank(key.front());
+  return key.empty() || !is_blank(key.front());
 }
 
 // The key name of the line "key=value": the key without its leading blanks.
@@ -36,9 +36,10 @@ LineClass classify(std::string_view line, std::string_view& name) {
   return LineClass::key;
 }
 
-// A bit for the first letter of a name, A-Z folded: names whose bits
-// differ are not equal.
+// A bit for the first letter of a name, A-Z folded, and one of its own for
+// the empty name: names whose bits differ are not equal.
 std::uint64_t letter_bit(std::string_view name) {
+  if (name.empty()) return std::uint64_t{1} << ('=' & 63);
   return std::uint64_t{1} << (static_cast<unsigned char>(fold_letter(name.front())) & 63);
 }
 
@@ -138,7 +139,7 @@ void SectionRun::start(std::string_view text) {
     line.kind = classify(line.text, name);
     if (line.kind != LineClass::key || lines_.size() == 1) continue;
     // Most key lines of a section hold keys that the run does not write.
-    if (name.empty() || (first_letters & letter_bit(name)) == 0) continue;
+    if ((first_letters & letter_bit(name)) == 0) continue;
     RunKey* found = keys_.find(name);
     if (found == nullptr || found->line != kNone) continue;
     found->line = lines_.size() - 1;

@@ -42,10 +42,12 @@ std::optional<std::string> section_refusal(std::string_view section) {
   return std::nullopt;
 }
 
+// An empty key is a key like any other: it is the name of the key lines that
+// begin with "=".
 std::optional<std::string> key_refusal(std::string_view key) {
-  if (key.empty()) return "the key is empty";
   if (auto broken = line_break_in("the key", key)) return broken;
   if (holds(key, '=')) return "the key holds \"=\", which would end it there";
+  if (key.empty()) return std::nullopt;
   if (key.front() == '[') return "the key begins with \"[\", which makes a section header of it";
   if (key.front() == ';') return "the key begins with \";\", which makes a comment of it";
   return std::nullopt;
@@ -59,6 +61,9 @@ std::optional<std::string> why_unwritable(const Request& request) {
   if (traits.takes_key) {
     if (auto refused = key_refusal(request.key)) return refused;
   }
+  // A list is read as a key's value, and an empty key reads as the list of
+  // the section's key names instead.
+  if (traits.is_list_edit && request.key.empty()) return "the key is empty, which names no list";
   const std::string_view what =
       traits.is_list_edit
           ? (traits_of(request.verb).written == WrittenText::data ? "the replacement"

@@ -92,7 +92,7 @@ std::int16_t merge_one_section(const char* section, const char* target, const ch
 Result<Merged> merge_profile_into(const FileName& target, const FileName& source) {
   Source loaded = load_source(source);
   if (loaded.failure) return *loaded.failure;
-  if (!loaded.text) return Merged{};
+  if (!loaded.text) return Merged{0, false, true};
   SourceSections sections(loaded.text->text());
   const std::int16_t headers = saturate(sections.header_count());
   if (!sections.any_write()) return Merged{headers, false};
@@ -103,17 +103,22 @@ Result<Merged> merge_profile_into(const FileName& target, const FileName& source
 }
 
 Result<std::int16_t> merge_into(const FileName& target, const FileName& source) {
+  if (source.empty())
+    return Failure(Error::missing, "nothing to merge: the source's file name is empty");
   Result<Merged> merged = merge_profile_into(target, source);
   if (!merged) return merged.failure();
+  if (merged->source_missing) {
+    return Failure(Error::missing, "nothing to merge: '" + source.utf8() + "' does not exist");
+  }
   return merged->headers;
 }
 
 std::int16_t merge_profiles(const char* target, const char* source) {
   if (source == nullptr || *source == '\0') return 0;
   return zero_when_out_of_memory([&] {
-    return merge_into(FileName::from_utf8(target == nullptr ? "" : target),
-                      FileName::from_utf8(source))
-        .value_or(0);
+    Result<Merged> merged = merge_profile_into(FileName::from_utf8(target == nullptr ? "" : target),
+                                               FileName::from_utf8(source));
+    return merged ? merged->headers : std::int16_t{0};
   });
 }
 

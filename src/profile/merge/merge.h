@@ -14,13 +14,16 @@ namespace quillbox {
 struct Merged {
   std::int16_t headers = 0;
   bool written = false;
+  bool source_missing = false;  // no file of the source's name
 };
 
 // A source that exists but cannot be read, and a target that cannot be
 // written (which is then left as it was), are failures.
 Result<Merged> merge_profile_into(const FileName& target, const FileName& source);
 
-// The same, giving the number of section header lines.
+// The same, giving the number of section header lines. A missing source,
+// which leaves nothing to merge, is a failure of kind missing here, so that
+// a mistyped name does not pass unseen.
 Result<std::int16_t> merge_into(const FileName& target, const FileName& source);
 
 }  // namespace quillbox
