@@ -32,8 +32,8 @@ const char* const kSections[] = {"A", "a", "B", "C", " A", "a]x"};
 // the profiles, keys beginning or ending with blanks. (Names that the
 // write refuses refuse the whole batch, which other tests check.)
 const char* const kEditSections[] = {"A", "a", "B", "b", "C", "D", " A", "a x"};
-const char* const kKeys[] = {"k1",   "K1", "k2",  "k5",  "list",
-                             "List", "k7", " k5", "k1 ", "k\xC3\xA9", ""};
+const char* const kKeys[] = {"k1", "K1",  "k2",  "k5",        "list", "List",
+                             "k7", " k5", "k1 ", "k\xC3\xA9", ""};
 // A list is the value of a key with a name; the empty key names none.
 const char* const kListKeys[] = {"k1", "k2", "list", "List", "k7", " k5"};
 const char* const kValues[] = {"v", "V", "1", "x,y", "", "  y", "x"};
