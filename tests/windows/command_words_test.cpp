@@ -154,6 +154,30 @@ TEST(WindowsCommandWords, WordsWithAnUnpairedSurrogateAreRefused) {
   }
 }
 
+// Such a word where the command takes no operand is ignored, as any word
+// there is.
+TEST(WindowsCommandWords, AnUnpairedSurrogateInAnOperandNotTakenIsIgnored) {
+  const std::string lone = "\xED\xA0\x80";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string profile;
+  } cases[] = {
+      {{"delete", "a.ini", "S", "k", "v" + lone}, 0, "[S]\r\nj=2\r\n"},
+      {{"write", "a.ini", "S", "k", "v", lone}, 1, "[S]\r\nk=v\r\nj=2\r\n"},
+      {{"delete_section", "a.ini", "S", lone}, 0, ""},
+      {{"read", "a.ini", "S", "k", lone}, 1, "[S]\r\nk=1\r\nj=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    dir.write("a.ini", "[S]\r\nk=1\r\nj=2\r\n");
+    const Outcome outcome = launch({.args = c.args, .directory = dir.path()});
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(dir.read("a.ini"), c.profile);
+  }
+}
+
 // A response file named by such a word is not opened: another file would be.
 TEST(WindowsCommandWords, AResponseFileNamedWithAnUnpairedSurrogateIsNotOpened) {
   TempDir dir;
