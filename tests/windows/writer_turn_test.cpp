@@ -63,10 +63,25 @@ class LockWaitSet {
   int before_;
 };
 
-bool move_away(const TempDir& dir, const std::string& name) {
-  return MoveFileExW(long_path(dir.file(name)).c_str(), long_path(dir.file(name + ".old")).c_str(),
-                     0) != 0;
+std::string with_old_profile(const TempDir& dir) {
+  dir.write("p.ini", "[S]\r\nk=old\r\nj=0\r\n");
+  return dir.file("p.ini");
 }
+
+// A profile midway through its replacement under Wine: its writer holds
+// the lock, and the old file has left the name.
+struct Midway {
+  Midway() {
+    ready = writer.held() &&
+            MoveFileExW(long_path(path).c_str(), long_path(dir.file("p.old")).c_str(), 0) != 0;
+  }
+
+  TempDir dir;
+  std::string path = with_old_profile(dir);
+  FileName file = FileName::from_utf8(path);
+  HeldLock writer{path};
+  bool ready = false;
+};
 
 constexpr const char* kNewProfile = "[S]\r\nk=new\r\n; note\r\nj=1\r\n";
 
@@ -114,18 +129,14 @@ const Case kCases[] = {
 TEST(WindowsWriterTurn, ACallThatFindsTheProfileMissingWaitsForItsWriter) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    dir.write("p.ini", "[S]\r\nk=old\r\nj=0\r\n");
-    const FileName file = FileName::from_utf8(dir.file("p.ini"));
-    HeldLock writer(dir.file("p.ini"));
-    ASSERT_TRUE(writer.held());
-    ASSERT_TRUE(move_away(dir, "p.ini"));
-    std::future<bool> call = std::async(std::launch::async, c.call, file);
+    Midway midway;
+    ASSERT_TRUE(midway.ready);
+    std::future<bool> call = std::async(std::launch::async, c.call, midway.file);
     EXPECT_EQ(call.wait_for(kSettle), std::future_status::timeout) << "it did not wait";
-    dir.write("p.ini", kNewProfile);
-    writer.let_go();
+    midway.dir.write("p.ini", kNewProfile);
+    midway.writer.let_go();
     EXPECT_TRUE(call.get());
-    EXPECT_EQ(dir.read("p.ini"), c.leaves);
+    EXPECT_EQ(midway.dir.read("p.ini"), c.leaves);
   }
 }
 
@@ -151,29 +162,21 @@ TEST(WindowsWriterTurn, AProfileNobodyWritesIsMissingAtOnce) {
 
 // A writer that lets go and leaves no profile: missing, once it let go.
 TEST(WindowsWriterTurn, AProfileItsWriterLeavesMissingIsMissing) {
-  TempDir dir;
-  dir.write("p.ini", "[S]\r\nk=old\r\n");
-  const FileName file = FileName::from_utf8(dir.file("p.ini"));
-  HeldLock writer(dir.file("p.ini"));
-  ASSERT_TRUE(writer.held());
-  ASSERT_TRUE(move_away(dir, "p.ini"));
-  std::future<bool> read = std::async(std::launch::async, reads_missing, file);
+  Midway midway;
+  ASSERT_TRUE(midway.ready);
+  std::future<bool> read = std::async(std::launch::async, reads_missing, midway.file);
   EXPECT_EQ(read.wait_for(kSettle), std::future_status::timeout) << "it did not wait";
-  writer.let_go();
+  midway.writer.let_go();
   EXPECT_TRUE(read.get());
 }
 
 // A writer that holds the lock for longer than the wait: missing when the
 // wait runs out, with the lock still held.
 TEST(WindowsWriterTurn, TheWaitForTheWriterIsBounded) {
-  TempDir dir;
-  dir.write("p.ini", "[S]\r\nk=old\r\n");
-  const FileName file = FileName::from_utf8(dir.file("p.ini"));
-  HeldLock writer(dir.file("p.ini"));
-  ASSERT_TRUE(writer.held());
-  ASSERT_TRUE(move_away(dir, "p.ini"));
+  Midway midway;
+  ASSERT_TRUE(midway.ready);
   LockWaitSet wait(100);
-  std::future<bool> read = std::async(std::launch::async, reads_missing, file);
+  std::future<bool> read = std::async(std::launch::async, reads_missing, midway.file);
   ASSERT_EQ(read.wait_for(10s), std::future_status::ready);
   EXPECT_TRUE(read.get());
 }
