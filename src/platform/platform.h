@@ -39,14 +39,16 @@ class FileDescriptor {
 // nothing but a lease that another process holds on a regular file (as a
 // file server does for its clients), which is asked to end and waited out
 // for up to lock_wait_limit() ms: a FIFO without a writer opens at once and
-// reads as empty.
+// reads as empty. A profile found missing is looked for once more, past
+// its writers (see exists()).
 int open_for_reading(const char* path);
 
 // Opens path for reading and writing without making it the controlling
 // terminal, retrying on EINTR; -1 on failure. Waits for nothing but a
 // lease on a regular file, as open_for_reading does, until the monotonic
-// clock reaches deadline (Failure::busy when it does). Refused (EACCES,
-// EPERM, EROFS) when this process may not write the file.
+// clock reaches deadline (Failure::busy when it does), and for the writer
+// of a profile found missing, as exists() does. Refused (EACCES, EPERM,
+// EROFS) when this process may not write the file.
 int open_for_update(const char* path, long long deadline);
 
 // Reads up to count bytes, retrying on EINTR; -1 on failure, 0 at the end.
@@ -78,7 +80,8 @@ struct FileStatus {
 std::optional<FileStatus> status_of(int fd);
 
 // The status of the file that path names (links followed); absent when it
-// cannot be had (last_failure() tells why).
+// cannot be had (last_failure() tells why). Waits for no writer of a
+// profile: the writer that calls it holds the profile's lock.
 std::optional<FileStatus> status_of_path(const char* path);
 
 // Why the last call of this module failed, in the terms callers decide by.
@@ -98,7 +101,14 @@ std::error_code last_error();
 // without a full stop.
 std::string error_text(std::error_code code);
 
-// Does a file (of any kind) of that name exist?
+// Does a file (of any kind) of that name exist? A writer that replaces a
+// profile may leave its name missing for a moment (Windows under Wine
+// links over a name in two steps): where that can be, a name found missing
+// is looked for once more when the writer that holds the profile's lock
+// lets go of it (waited for up to lock_wait_limit() ms), and at once where
+// no writer holds or waits for the lock. The calling thread must hold no
+// lock of that profile. POSIX: a replacement is one rename, so the first
+// look is the answer.
 bool exists(const char* path);
 
 // Closes fd, retrying nothing (a second close could hit another file);

@@ -8,6 +8,7 @@
 #include "platform/windows/final_path.h"
 #include "platform/windows/held_file.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows/writer_turn.h"
 
 namespace quillbox::platform {
 namespace {
@@ -50,8 +51,12 @@ int open_existing(const char* path, DWORD access) {
     note_failure(ERROR_FILE_NOT_FOUND);
     return -1;
   }
-  HANDLE handle = open_shared(name, access, false);
-  if (handle == INVALID_HANDLE_VALUE) return -1;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  auto open = [&] {
+    handle = open_shared(name, access, false);
+    return handle != INVALID_HANDLE_VALUE;
+  };
+  if (!look_past_writers(name, open)) return -1;
   // A device (NUL, the console, a pipe) is no profile, and reading one
   // could wait for input: refused at once.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -262,9 +267,11 @@ bool exists(const char* path) {
     note_failure(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  note_failure();
-  return false;
+  return look_past_writers(name, [&name] {
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    note_failure();
+    return false;
+  });
 }
 
 bool close_fd(int fd) {

@@ -97,13 +97,8 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
 }
 
 // How one try ended: for good, or to be tried again because another writer
-// replaced the profile meanwhile, or because the profile, which the caller
-// found there, is missing now (a system that puts a new file under a name
-// in two steps leaves it missing for a moment).
-enum class Attempt { done, try_again, missing_now };
-
-// How long a profile that went missing is looked for again.
-constexpr long long kMissingGrace = 50;
+// replaced the profile meanwhile.
+enum class Attempt { done, try_again };
 
 constexpr std::string_view kLockedReason = "another writer held its lock for the whole wait";
 
@@ -131,8 +126,9 @@ Attempt try_once(const FileName& file, const ProfilePass& existing, const Profil
                            "another process held it for the whole wait");
     }
     if (failure != platform::Failure::missing) return Attempt::done;
-    // Only a profile that is surely not there is created.
-    if (missing == nullptr) return Attempt::missing_now;
+    // Only a profile that is surely not there is created. (Opening it
+    // waited for a writer that was putting its file in place.)
+    if (missing == nullptr) return Attempt::done;
     return create_missing(file, *missing, deadline, report);
   }
   // The wait running out touches nothing.
@@ -223,17 +219,9 @@ Replacement replace_or_create_reporting(const FileName& file, const ProfilePass&
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
   long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
-  long long missing_since = -1;
   Replacement report;
   do {
-    Attempt attempt = try_once(file, existing, missing, deadline, report);
-    if (attempt == Attempt::done) return report;
-    if (attempt == Attempt::missing_now) {
-      long long now = platform::monotonic_milliseconds();
-      if (missing_since < 0) missing_since = now;
-      if (now - missing_since >= kMissingGrace) return report;
-      platform::pause_milliseconds(1);
-    }
+    if (try_once(file, existing, missing, deadline, report) == Attempt::done) return report;
   } while (platform::monotonic_milliseconds() < deadline);
   return refused_for(Outcome::locked, Action::replace, kLockedReason);
 }
