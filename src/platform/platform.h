@@ -65,11 +65,12 @@ bool is_directory(int fd);
 
 enum class FileKind { regular, directory, other };
 
-// Which file a name or an open file is, and of what kind.
+// Which file a name or an open file is, of what kind, and how large.
 struct FileStatus {
   std::uint64_t device = 0;
   std::uint64_t file = 0;  // the file's number on its device
   FileKind kind = FileKind::other;
+  std::uint64_t size = 0;  // in bytes
 
   bool same_file(const FileStatus& other) const {
     return device == other.device && file == other.file;

@@ -166,6 +166,8 @@ TEST(Replacement, CreatesAndRewritesWithoutHardLinks) {
     EXPECT_EQ(write_profile_string("S", "k", "1", file.c_str()), 1) << c.what;
     EXPECT_EQ(add_to_profile_list(file.c_str(), "S", "l", "e", nullptr), 1) << c.what;
     EXPECT_EQ(write_profile_string("S", "k", "22", file.c_str()), 2) << c.what;
+    // A write that changes nothing leaves no private file either.
+    EXPECT_EQ(write_profile_string("S", "k", "22", file.c_str()), 2) << c.what;
     EXPECT_EQ(dir.read("p.ini"), "[S]\nk=22\nl=e\n") << c.what;
     EXPECT_EQ(dir.entries(), Names{"p.ini"}) << c.what;
   }
@@ -293,6 +295,8 @@ const Scenario kScenarios[] = {
     {"existing profile", kOld, false, kNew, 2},
     {"through a link", kOld, true, kNew, 2},
     {"missing profile", nullptr, false, "[S]\nk=22\n", 2},
+    // Left as it is, or replaced by the same bytes where the comparison fails.
+    {"the value it holds", kNew, false, kNew, 2},
 };
 
 Names entries_after(const Scenario& s) {

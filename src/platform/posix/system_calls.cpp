@@ -148,6 +148,7 @@ FileStatus status_from(const struct stat& native) {
   FileStatus status;
   status.device = static_cast<std::uint64_t>(native.st_dev);
   status.file = static_cast<std::uint64_t>(native.st_ino);
+  status.size = native.st_size > 0 ? static_cast<std::uint64_t>(native.st_size) : 0;
   status.kind = S_ISREG(native.st_mode)   ? FileKind::regular
                 : S_ISDIR(native.st_mode) ? FileKind::directory
                                           : FileKind::other;

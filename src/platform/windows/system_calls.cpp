@@ -77,6 +77,8 @@ std::optional<FileStatus> status_from(HANDLE handle) {
   status.device = information.dwVolumeSerialNumber;
   status.file =
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  status.size =
+      (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     status.kind = FileKind::directory;
   } else if (GetFileType(handle) == FILE_TYPE_DISK) {

@@ -22,6 +22,11 @@ Applied nothing_applied(std::size_t size) {
   return applied;
 }
 
+void count_as_unchanged(Applied& applied) {
+  applied.changed.assign(applied.changed.size(), false);
+  applied.written = false;
+}
+
 ProfilePass batch_pass(const EditSource& edits, EditResults& results, bool missing) {
   return
       [&edits, &results, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {

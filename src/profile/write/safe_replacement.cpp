@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/temporary_file.h"
 #include "profile/engine.h"
+#include "profile/write/same_bytes.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -69,9 +70,17 @@ Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
   return written;
 }
 
+// Does the profile open on `in` (status: its status) hold the new contents
+// on `out`, byte for byte? Only files of one size are read.
+bool holds_new_contents(int in, int out, const platform::FileStatus& old) {
+  std::optional<platform::FileStatus> made = platform::status_of(out);
+  return made && made->size == old.size && hold_same_bytes(in, out, old.size);
+}
+
 // The locked part: the new contents in a private file beside the profile,
 // given the profile's access, flushed, and renamed over the profile (by
-// deadline, where another program holding the profile delays that).
+// deadline, where another program holding the profile delays that); or,
+// when they are the profile's own bytes, nothing more.
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
@@ -80,6 +89,12 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   }
   Replacement written = write_new_contents(in, file.fd(), pass);
   if (written.outcome != Outcome::done) return written;
+  // A write that changes nothing leaves the profile alone; the private file
+  // goes with `file`.
+  if (holds_new_contents(in, file.fd(), old)) {
+    written.outcome = Outcome::kept;
+    return written;
+  }
   if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) {
     return failed(Outcome::io, Action::replace);
   }
@@ -175,6 +190,7 @@ Error kind_of(Outcome outcome) {
     case Outcome::locked:
       return Error::locked;
     case Outcome::done:
+    case Outcome::kept:
     case Outcome::unchanged:
     case Outcome::io:
       break;
@@ -206,7 +222,7 @@ Failure failure_of(const Replacement& replacement, const FileName& file) {
 }
 
 Result<std::int16_t> result_of(const Replacement& replacement, const FileName& file) {
-  if (replacement.outcome == Outcome::done) return replacement.result;
+  if (succeeded(replacement)) return replacement.result;
   if (replacement.outcome == Outcome::unchanged) return std::int16_t{0};
   return failure_of(replacement, file);
 }
@@ -229,7 +245,7 @@ Replacement replace_or_create_reporting(const FileName& file, const ProfilePass&
 std::int16_t replace_or_create(const FileName& file, const ProfilePass& existing,
                                const ProfilePass* missing) {
   Replacement report = replace_or_create_reporting(file, existing, missing);
-  return report.outcome == Outcome::done ? report.result : 0;
+  return succeeded(report) ? report.result : 0;
 }
 
 }  // namespace quillbox
