@@ -18,7 +18,12 @@ bool same_command_word(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool changes_profile(Command command) {
-  return command.kind == Command::Kind::verb && traits_of(command.verb).changes_profile;
+  if (command.kind != Command::Kind::verb) return false;
+  // The reading commands print what a profile holds; every other verb may
+  // replace or create one.
+  const Verb verb = command.verb;
+  return verb != Verb::read && verb != Verb::read_section && verb != Verb::list_sections &&
+         verb != Verb::list_keys;
 }
 
 std::string_view strip_command_word(std::string_view word) {

@@ -5,7 +5,9 @@
 #  (b) src/cli includes only <quillbox/...>, "cli/..." and "platform/..."
 #      headers besides the standard ones;
 #  (c) the installed headers include/quillbox/* include only standard headers
-#      and <quillbox/...>, and mention no internal type or namespace.
+#      and <quillbox/...>, and mention no internal type or namespace;
+#  (d) the verb traits are the engine's own: no installed header mentions
+#      VerbTraits, traits_of, WrittenText or written_text, even to declare them.
 # Prints each violation as FILE:LINE: message and exits 1 when there is any.
 # Usage: check_layout.sh SOURCE_DIR
 set -uo pipefail
@@ -146,6 +148,13 @@ if [ ${#installed[@]} -gt 0 ]; then
     report "$file:$line" "installed header mentions the internal namespace ${name%%::}"
   done < <(grep -nHoE "(^|[^A-Za-z0-9_])($namespace_pattern)::" "${installed[@]}" |
     sed -E 's/^([^:]+):([0-9]+):[^A-Za-z0-9_]?/\1:\2:/')
+fi
+
+# (d) What each verb takes and writes is decided inside the engine.
+if [ ${#installed[@]} -gt 0 ]; then
+  while IFS=: read -r file line name; do
+    report "$file:$line" "installed header mentions $name, which belongs to the engine"
+  done < <(grep -nHowE 'VerbTraits|traits_of|WrittenText|written_text' "${installed[@]}")
 fi
 
 if [ "$violations" -gt 0 ]; then

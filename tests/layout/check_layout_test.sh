@@ -47,6 +47,8 @@ cat >"$tree/include/quillbox/api.h" <<'EOF'
 class PublicThing;
 void f(quillbox::secretns::HiddenHelper&);
 void g(LineReaderish, MyLineReader, std::string_view::size_type);
+struct VerbTraits { bool is_edit; };
+constexpr VerbTraits traits_of(int);  // a VerbTraitsTable is another name
 EOF
 
 expected='src/cli/front.cpp:5: operating-system header <csignal> outside src/platform
@@ -59,7 +61,10 @@ include/quillbox/api.h:4: installed header includes <unistd.h>; only standard he
 include/quillbox/api.h:5: installed header mentions the internal type LineReader
 include/quillbox/api.h:7: installed header mentions the internal type HiddenHelper
 include/quillbox/api.h:7: installed header mentions the internal namespace secretns
-check_layout: 10 violation(s)'
+include/quillbox/api.h:9: installed header mentions VerbTraits, which belongs to the engine
+include/quillbox/api.h:10: installed header mentions VerbTraits, which belongs to the engine
+include/quillbox/api.h:10: installed header mentions traits_of, which belongs to the engine
+check_layout: 13 violation(s)'
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 1 ] || fail "exit status $status on a tree with violations, not 1"
@@ -68,7 +73,7 @@ diff <(echo "$expected") <(echo "$got") >&2 || fail "the violations reported dif
 # Without the violations.
 sed -i -e '2,3d' "$tree/src/profile/internal.h"
 sed -i -e '4,5d' -e '7d' "$tree/src/cli/front.cpp"
-sed -i -e '3,5d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
+sed -i -e '9,10d' -e '3,5d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status on a clean tree: $got"

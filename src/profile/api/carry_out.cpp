@@ -4,7 +4,7 @@
 #include <string>
 
 #include "profile/core/failure.h"
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 #include "profile/list/list_edit.h"
 #include "profile/merge/merge.h"

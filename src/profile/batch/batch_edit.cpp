@@ -1,6 +1,6 @@
 #include "profile/batch/batch_edit.h"
 
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 
 namespace quillbox {

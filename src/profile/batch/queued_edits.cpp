@@ -1,7 +1,7 @@
 #include "profile/batch/queued_edits.h"
 
 #include "profile/batch/batch_pass.h"
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 
 namespace quillbox {

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "profile/core/edit_rules.h"
+#include "profile/core/verb_traits.h"
 #include "profile/line_syntax.h"
 #include "text/line_writer.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "profile/core/edit_rules.h"
+#include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 #include "profile/line_syntax.h"
 

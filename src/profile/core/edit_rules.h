@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/line_syntax.h"
 
 namespace quillbox {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 
 namespace quillbox {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "profile/core/edit_rules.h"
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"

@@ -1,6 +1,6 @@
 #include "profile/list/list_rebuild.h"
 
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/line_syntax.h"
 
 namespace quillbox {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "profile/core/verb_table.h"
+#include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/write/single_write.h"
