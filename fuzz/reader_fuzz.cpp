@@ -15,7 +15,9 @@
 
 #include "fuzz_support.h"
 #include "profile/line_syntax.h"
-#include "profile/read/section_print.h"
+#include "profile/read/section_dump.h"
+#include "profile/read/section_scan.h"
+#include "text/line_reader.h"
 #include "text/line_writer.h"
 
 namespace {
@@ -160,7 +162,10 @@ void check_dump(const Request& r) {
   std::int16_t result;
   {
     quillbox::LineWriter writer(out.fd());
-    result = quillbox::print_profile_section_to(r.section.c_str(), r.file.c_str(), writer);
+    quillbox::ProfileFile file(quillbox::FileName::from_utf8(r.file));
+    check(file.is_open(), "the profile opens", r.detail);
+    quillbox::LineReader input(file.fd());
+    result = quillbox::saturate(quillbox::dump_section(input, r.section, writer));
     writer.flush();
   }
   std::string expected;

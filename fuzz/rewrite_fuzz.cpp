@@ -1,5 +1,7 @@
-// The rewrite pass, stream to stream, in every mode, on any old contents.
-#include <quillbox/profile.h>
+// The rewrite pass, stream to stream, for every edit of one key or section,
+// on any old contents.
+#include <iterator>
+#include <quillbox/verbs.hpp>
 
 #include "fuzz_support.h"
 #include "profile/write/rewrite_pass.h"
@@ -7,10 +9,22 @@
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
+namespace {
+
+// The edits by the number of their write mode, as the properties name them.
+constexpr quillbox::Verb kVerbOfMode[] = {
+    quillbox::Verb::write,        quillbox::Verb::prepend,        quillbox::Verb::append,
+    quillbox::Verb::write_quoted, quillbox::Verb::write_blind,    quillbox::Verb::write_pair,
+    quillbox::Verb::comment_out,  quillbox::Verb::remove,         quillbox::Verb::delete_pair,
+    quillbox::Verb::comment_pair, quillbox::Verb::remove_section,
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quillbox::fuzz::Input input(data, size);
   quillbox::fuzz::WriteRequest request;
-  request.mode = input.byte() % 11;
+  request.mode = input.byte() % static_cast<int>(std::size(kVerbOfMode));
   request.section = input.text();
   std::string key = input.text();
   std::string value = input.text();
@@ -34,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As the replacement does: the old line ends and byte-order mark.
     writer.use_crlf(reader.first_line_ends_with_crlf());
     if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
-    result = quillbox::rewrite_profile(
-        reader, writer, request.section.c_str(), request.key ? request.key->c_str() : nullptr,
-        request.value ? request.value->c_str() : nullptr, static_cast<std::int16_t>(request.mode));
+    // Texts the edit does not take are empty.
+    const std::string edit_key = request.key.value_or("");
+    const std::string edit_value = request.value.value_or("");
+    const quillbox::Request edit{
+        kVerbOfMode[request.mode], request.section, edit_key, edit_value, {}};
+    result = quillbox::run_rewrite_pass(reader, writer, edit);
     quillbox::fuzz::check(writer.flush(), "the output is written");
   }
   std::string detail = "mode " + std::to_string(request.mode) + " section " +

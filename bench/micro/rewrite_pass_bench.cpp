@@ -2,10 +2,10 @@
 // to /dev/null, so that the figures leave the disk out.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <quillbox/profile.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <quillbox/verbs.hpp>
 #include <string>
 
 #include "profile/write/rewrite_pass.h"
@@ -31,7 +31,8 @@ void rewrite(benchmark::State& state, int section_index, const char* key) {
       lseek(input, 0, SEEK_SET);
       LineReader reader(input);
       LineWriter writer(output);
-      std::int16_t result = rewrite_profile(reader, writer, section.c_str(), key, "new-value", 0);
+      std::int16_t result =
+          run_rewrite_pass(reader, writer, {Verb::write, section, key, "new-value", {}});
       if (!writer.flush() || result == 0) {
         state.SkipWithError("the pass failed");
         break;

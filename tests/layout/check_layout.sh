@@ -7,7 +7,10 @@
 #  (c) the installed headers include/quillbox/* include only standard headers
 #      and <quillbox/...>, and mention no internal type or namespace;
 #  (d) the verb traits are the engine's own: no installed header mentions
-#      VerbTraits, traits_of, WrittenText or written_text, even to declare them.
+#      VerbTraits, traits_of, WrittenText or written_text, even to declare them;
+#  (e) the older functions of <quillbox/profile.h> are one room of the engine:
+#      no source in src/ outside src/profile/compat, and no other installed
+#      header, includes that header.
 # Prints each violation as FILE:LINE: message and exits 1 when there is any.
 # Usage: check_layout.sh SOURCE_DIR
 set -uo pipefail
@@ -156,6 +159,13 @@ if [ ${#installed[@]} -gt 0 ]; then
     report "$file:$line" "installed header mentions $name, which belongs to the engine"
   done < <(grep -nHowE 'VerbTraits|traits_of|WrittenText|written_text' "${installed[@]}")
 fi
+
+# (e) The older interface is a layer over the engine, never under it.
+while IFS=: read -r file line kind name; do
+  [ "$name" = quillbox/profile.h ] || continue
+  [[ $file == src/profile/compat/* ]] && continue
+  report "$file:$line" "includes <quillbox/profile.h>; only src/profile/compat implements it"
+done < <(includes_of "${internal_sources[@]}" "${installed[@]}")
 
 if [ "$violations" -gt 0 ]; then
   echo "check_layout: $violations violation(s)"

@@ -14,7 +14,14 @@ fail() {
   failures=$((failures + 1))
 }
 
-mkdir -p "$tree"/{src/platform/posix,src/profile,src/cli,include/quillbox}
+mkdir -p "$tree"/{src/platform/posix,src/profile/compat,src/cli,include/quillbox}
+cat >"$tree/src/profile/compat/functions.cpp" <<'EOF'
+#include <quillbox/profile.h>
+EOF
+cat >"$tree/src/profile/engine_part.cpp" <<'EOF'
+#include <string>
+#include "quillbox/profile.h"
+EOF
 cat >"$tree/src/platform/posix/calls.cpp" <<'EOF'
 #include <unistd.h>
 #include <sys/stat.h>
@@ -64,7 +71,10 @@ include/quillbox/api.h:7: installed header mentions the internal namespace secre
 include/quillbox/api.h:9: installed header mentions VerbTraits, which belongs to the engine
 include/quillbox/api.h:10: installed header mentions VerbTraits, which belongs to the engine
 include/quillbox/api.h:10: installed header mentions traits_of, which belongs to the engine
-check_layout: 13 violation(s)'
+src/cli/front.cpp:1: includes <quillbox/profile.h>; only src/profile/compat implements it
+src/cli/front.cpp:7: includes <quillbox/profile.h>; only src/profile/compat implements it
+src/profile/engine_part.cpp:2: includes <quillbox/profile.h>; only src/profile/compat implements it
+check_layout: 16 violation(s)'
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 1 ] || fail "exit status $status on a tree with violations, not 1"
@@ -72,7 +82,8 @@ diff <(echo "$expected") <(echo "$got") >&2 || fail "the violations reported dif
 
 # Without the violations.
 sed -i -e '2,3d' "$tree/src/profile/internal.h"
-sed -i -e '4,5d' -e '7d' "$tree/src/cli/front.cpp"
+sed -i -e '4,5d' -e '7d' -e 's#quillbox/profile.h#quillbox/quillbox.hpp#' "$tree/src/cli/front.cpp"
+sed -i -e '2d' "$tree/src/profile/engine_part.cpp"
 sed -i -e '9,10d' -e '3,5d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
 got=$(bash "$check" "$tree")
 status=$?

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "profile/read/section_print.h"
+#include "profile/read/section_dump.h"
+#include "profile/read/section_scan.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
@@ -237,14 +238,18 @@ TEST(SectionDump, TheFlagTurnsAnyReadIntoADump) {
   EXPECT_EQ(buffer[0], '#');
 }
 
-TEST(SectionDump, WritesIntoAGivenWriterAndSaturatesItsCount) {
+TEST(SectionDump, WritesIntoAGivenWriterAndCountsEveryLine) {
   std::string text = "[A]\n";
   for (int i = 0; i < 400; ++i)
     text += "key" + std::to_string(i) + "=" + std::string(100, 'v') + "\n";
   Profile profile(text);
   test::TextFile sink;
   LineWriter output(sink.fd());
-  EXPECT_EQ(print_profile_section_to("a", profile.path(), output), 32767);
+  ProfileFile file(FileName::from_utf8(profile.path()));
+  ASSERT_TRUE(file.is_open());
+  LineReader input(file.fd());
+  // Each line's characters, its line feed, and 1.
+  EXPECT_EQ(dump_section(input, "a", output), text.size() - 4 + 400);
   ASSERT_TRUE(output.flush());
   EXPECT_EQ(output.size(), test::native_new_lines(text.substr(4)).size());
 }

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "profile/read/section_print.h"
+#include "profile/read/section_dump.h"
+#include "profile/read/section_scan.h"
 #include "support/native_new_lines.h"
 #include "support/temp_dir.h"
 #include "text/line_writer.h"
@@ -96,7 +97,11 @@ std::optional<std::string> cut_to_buffer(const std::optional<std::string>& value
 Names engine_dump(const std::string& file, const std::string& section) {
   test::TextFile out;
   LineWriter writer(out.fd());
-  print_profile_section_to(section.c_str(), file.c_str(), writer);
+  ProfileFile profile(FileName::from_utf8(file));
+  if (profile.is_open()) {
+    LineReader input(profile.fd());
+    dump_section(input, section, writer);
+  }
   EXPECT_TRUE(writer.flush());
   const std::string text = out.contents();
   const std::string line_end = test::native_new_lines("\n");

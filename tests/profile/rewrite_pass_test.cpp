@@ -255,33 +255,5 @@ TEST(RewritePass, CarriesLinesWholeAndKeepsLineEnds) {
   }
 }
 
-// The public entry with C texts: absent texts, and modes it does not know.
-TEST(RewritePass, PublicEntryPoint) {
-  struct Call {
-    const char* key;
-    const char* value;
-    std::int16_t mode;
-    const char* new_text;
-    std::int16_t result;
-  };
-  const Call calls[] = {
-      {"k", "22", 0, "[S]\nk=22\n[T]\n", 2},
-      {nullptr, nullptr, 10, "[T]\n", 0},
-      {"k", nullptr, 6, "[S]\n;k=1\n[T]\n", 1},
-      {"k", "v", 11, "", 0},
-      {"k", "v", -1, "", 0},
-  };
-  for (const Call& c : calls) {
-    test::TextFile in("[S]\nk=1\n[T]\n");
-    test::TextFile out;
-    LineReader reader(in.fd());
-    LineWriter writer(out.fd());
-    EXPECT_EQ(rewrite_profile(reader, writer, "S", c.key, c.value, c.mode), c.result);
-    ASSERT_TRUE(writer.flush());
-    // A writer that nobody set up writes the system's line end.
-    EXPECT_EQ(out.contents(), test::native_new_lines(c.new_text));
-  }
-}
-
 }  // namespace
 }  // namespace quillbox

@@ -212,5 +212,32 @@ TEST(WriteRequest, WinIniIsAFileOfTheCurrentDirectory) {
   EXPECT_EQ(dir.entries(), (Names{"win.ini", "wjo.joj"}));
 }
 
+// The replacement that takes a write mode and C texts: absent texts, the
+// clean-up when all three are absent, and modes it does not know.
+TEST(ReplaceThroughScratch, TakesTheWriteModesAndAbsentTexts) {
+  struct Call {
+    const char* key;
+    const char* value;
+    std::int16_t mode;
+    const char* new_text;
+    std::int16_t result;
+  };
+  const Call calls[] = {
+      {"k", "22", 0, "[S]\nk=22\n;c\n\n[T]\n", 2},    {nullptr, nullptr, 10, ";c\n\n[T]\n", 0},
+      {"k", nullptr, 6, "[S]\n;k=1\n;c\n\n[T]\n", 1}, {nullptr, nullptr, 0, "[S]\nk=1\n[T]\n", 12},
+      {"k", "v", 11, "[S]\nk=1\n;c\n\n[T]\n", 0},     {"k", "v", -1, "[S]\nk=1\n;c\n\n[T]\n", 0},
+  };
+  for (const Call& c : calls) {
+    TempDir dir;
+    dir.write("p.ini", "[S]\nk=1\n;c\n\n[T]\n");
+    const std::string file = dir.file("p.ini");
+    const char* section = c.key == nullptr && c.mode == 0 ? nullptr : "S";
+    EXPECT_EQ(replace_through_scratch(file.c_str(), section, c.key, c.value, c.mode), c.result)
+        << c.mode;
+    EXPECT_EQ(dir.read("p.ini"), c.new_text) << c.mode;
+  }
+  EXPECT_EQ(replace_through_scratch(nullptr, "S", "k", "v", 0), 0);
+}
+
 }  // namespace
 }  // namespace quillbox

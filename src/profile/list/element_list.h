@@ -11,8 +11,6 @@
 // the value written keeps them.
 #pragma once
 
-#include <quillbox/profile.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -4,8 +4,6 @@
 // through the merge pass.
 #include "profile/merge/merge.h"
 
-#include <quillbox/profile.h>
-
 #include <optional>
 #include <string>
 
@@ -13,7 +11,6 @@
 #include "profile/core/failure.h"
 #include "profile/core/text_block.h"
 #include "profile/core/write_texts.h"
-#include "profile/engine.h"
 #include "profile/line_syntax.h"
 #include "profile/merge/merge_pass.h"
 #include "profile/merge/section_keys.h"
@@ -61,32 +58,6 @@ Replacement write_into(const FileName& target, SourceSections& sections) {
   return replace_or_create_reporting(target, existing, &missing);
 }
 
-std::int16_t merge_one_section(const char* section, const char* target, const char* source,
-                               char* buffer, std::int16_t size) {
-  if (section == nullptr || *section == '\0' || source == nullptr || *source == '\0') return 0;
-  if (target == nullptr || *target == '\0') return 0;
-  // A section name that the write refuses takes no key.
-  if (!texts_can_be_written(section, nullptr, nullptr)) return 0;
-  Source loaded = load_source(FileName::from_utf8(source));
-  if (!loaded.text) return 0;
-  const TextBlock& text = *loaded.text;
-  SourceSections sections(text.text(), section);
-  std::size_t name = sections.find(section);
-  if (name == SourceSections::kNone) return 0;
-  // Every write of the section, as a target that lacks its keys takes them.
-  SectionKeys keys;
-  keys.load(text.text(), sections.first_header(name));
-  std::size_t sum = 0;
-  std::string_view last;
-  keys.each_added([&](SectionKeys::KeyLine line) {
-    sum += line.value.size();
-    last = line.value;
-  });
-  if (!succeeded(write_into(FileName::from_utf8(target), sections))) return 0;
-  if (buffer != nullptr && size >= 1) copy_bounded(buffer, std::string(last).c_str(), size);
-  return saturate(sum);
-}
-
 }  // namespace
 
 Result<Merged> merge_profile_into(const FileName& target, const FileName& source) {
@@ -114,19 +85,30 @@ Result<std::int16_t> merge_into(const FileName& target, const FileName& source) 
   return merged->headers;
 }
 
-std::int16_t merge_profiles(const char* target, const char* source) {
-  if (source == nullptr || *source == '\0') return 0;
-  return zero_when_out_of_memory([&] {
-    Result<Merged> merged = merge_profile_into(FileName::from_utf8(target == nullptr ? "" : target),
-                                               FileName::from_utf8(source));
-    return merged ? merged->headers : std::int16_t{0};
+Result<std::optional<MergedSection>> merge_section_into(const FileName& target,
+                                                        const FileName& source,
+                                                        std::string_view section) {
+  const std::optional<MergedSection> nothing;
+  // A section name that the write refuses takes no key.
+  if (section.empty() || !section_can_be_written(section)) return nothing;
+  Source loaded = load_source(source);
+  if (loaded.failure) return *loaded.failure;
+  if (!loaded.text) return nothing;
+  const std::string_view text = loaded.text->text();
+  SourceSections sections(text, section);
+  std::size_t name = sections.find(section);
+  if (name == SourceSections::kNone) return nothing;
+  // Every write of the section, as a target that lacks its keys takes them.
+  SectionKeys keys;
+  keys.load(text, sections.first_header(name));
+  MergedSection merged;
+  keys.each_added([&](SectionKeys::KeyLine line) {
+    merged.value_bytes += line.value.size();
+    merged.last_value = line.value;
   });
-}
-
-std::int16_t merge_profile_section(const char* section, const char* target, const char* source,
-                                   char* buffer, std::int16_t size) {
-  return zero_when_out_of_memory(
-      [&] { return merge_one_section(section, target, source, buffer, size); });
+  Replacement written = write_into(target, sections);
+  if (!succeeded(written)) return failure_of(written, target);
+  return std::optional<MergedSection>(std::move(merged));
 }
 
 }  // namespace quillbox

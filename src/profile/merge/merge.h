@@ -3,9 +3,13 @@
 // would write it, in one replacement of the target.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
+#include <string>
+#include <string_view>
 
 namespace quillbox {
 
@@ -26,5 +30,22 @@ Result<Merged> merge_profile_into(const FileName& target, const FileName& source
 // which leaves nothing to merge, is a failure of kind missing here, so that
 // a mistyped name does not pass unseen.
 Result<std::int16_t> merge_into(const FileName& target, const FileName& source);
+
+// What copying one section did: the lengths of the values written, summed,
+// and the last value written.
+struct MergedSection {
+  std::size_t value_bytes = 0;
+  std::string last_value;
+};
+
+// Copies the keys of the first section named `section` of source into
+// target, in one replacement of the target (a missing target is created).
+// nullopt when there is nothing to copy: a missing source, a section it
+// lacks or that gives no write, a name the write refuses; nothing is then
+// written. A source that cannot be read and a target that cannot be
+// written (which is then left as it was) are failures.
+Result<std::optional<MergedSection>> merge_section_into(const FileName& target,
+                                                        const FileName& source,
+                                                        std::string_view section);
 
 }  // namespace quillbox

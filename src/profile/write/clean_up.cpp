@@ -1,7 +1,5 @@
 #include "profile/write/clean_up.h"
 
-#include <quillbox/profile.h>
-
 #include "platform/platform.h"
 #include "profile/core/failure.h"
 #include "profile/engine.h"
@@ -48,11 +46,6 @@ Result<std::int16_t> clean_up(const FileName& file) {
     return failure_of(Error::unreadable, Action::read, file, platform::last_error());
   }
   return clean_up_existing(file);
-}
-
-std::int16_t clean_up_profile(const char* path) {
-  if (path == nullptr) return 0;
-  return zero_when_out_of_memory([&] { return clean_up(FileName::from_utf8(path)).value_or(0); });
 }
 
 }  // namespace quillbox

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "profile/engine.h"
+#include "profile/compat/name_list.h"
 #include "profile/line_syntax.h"
-#include "profile/read/name_list.h"
-#include "profile/read/section_print.h"
+#include "profile/read/section_dump.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
@@ -67,19 +66,6 @@ std::int16_t list_keys(LineReader& reader, std::string_view section, char* buffe
   return saturate(list.stored());
 }
 
-// Writes each key line of the section to output; the count is the stored
-// characters of each line, plus 1 when a line feed ended it, plus 1. A
-// section cut short by a failed read counts 0: what was printed is not all.
-std::size_t dump_section(LineReader& reader, std::string_view section, LineWriter& output) {
-  std::size_t count = 0;
-  each_key_line(reader, section, [&](std::string_view line) {
-    output.write_line(line);
-    count += line.size() + (reader.last_had_line_feed() ? 2 : 1);
-    return true;
-  });
-  return reader.failed() ? 0 : count;
-}
-
 std::int16_t read_string(const char* section, const char* key, const char* default_text,
                          char* buffer, std::int16_t size, const char* file) {
   bool dumping = section_dump_flag != 0;
@@ -131,14 +117,6 @@ std::int16_t print_profile_section(const char* section, const char* file) {
   std::int16_t count = read_profile_string(section, nullptr, nullptr, nullptr, 0, file);
   section_dump_flag = 0;
   return count;
-}
-
-std::int16_t print_profile_section_to(const char* section, const char* file, LineWriter& output) {
-  if (is_empty_text(section)) return 0;
-  ProfileFile profile(FileName::from_utf8(file == nullptr ? "" : file));
-  if (!profile.is_open()) return 0;
-  LineReader reader(profile.fd());
-  return saturate(dump_section(reader, section, output));
 }
 
 }  // namespace quillbox

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <new>
 
-#include "profile/read/name_list.h"
+#include "profile/compat/name_list.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
 

@@ -1,4 +1,4 @@
-#include "profile/read/name_list.h"
+#include "profile/compat/name_list.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "profile/compat/out_of_memory.h"
+#include "profile/compat/write_modes.h"
 #include "profile/core/write_texts.h"
-#include "profile/engine.h"
 #include "profile/write/clean_up.h"
 #include "profile/write/safe_replacement.h"
 #include "profile/write/single_write.h"
-#include "profile/write/write_modes.h"
 
 namespace quillbox {
 namespace {

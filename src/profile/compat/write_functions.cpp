@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "profile/compat/out_of_memory.h"
+#include "profile/compat/write_modes.h"
 #include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
-#include "profile/engine.h"
 #include "profile/write/single_write.h"
-#include "profile/write/write_modes.h"
 
 namespace quillbox {
 
