@@ -3,6 +3,7 @@
 #include <quillbox/carry_out.hpp>
 #include <string>
 
+#include "profile/core/edit_results.h"
 #include "profile/core/failure.h"
 #include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
@@ -20,9 +21,8 @@ Result<std::int16_t> carry_out_edit(const FileName& file, const Request& request
   }
   if (traits_of(request.verb).is_list_edit) return carry_out_list_edit(file, request);
   Result<std::int16_t> written = carry_out_write(file, request);
-  // comment_out gives only whether it commented an odd number of lines.
-  if (written && request.verb == Verb::comment_out) return static_cast<std::int16_t>(*written & 1);
-  return written;
+  if (!written) return written;
+  return command_result(request.verb, *written);
 }
 
 Result<std::int16_t> carry_out_any(const FileName& file, const Request& request) {

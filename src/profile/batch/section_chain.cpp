@@ -11,10 +11,6 @@
 namespace quillbox {
 namespace {
 
-// Ends the section for the rules without making it the profile's last: no
-// section is ever named by an empty name, so this header opens none.
-constexpr std::string_view kNextHeader = "[]";
-
 template <typename Visit>
 void for_each_line(std::string_view text, Visit visit) {
   while (!text.empty()) {
@@ -22,12 +18,6 @@ void for_each_line(std::string_view text, Visit visit) {
     visit(text.substr(0, feed));
     text.remove_prefix(feed + 1);
   }
-}
-
-std::int16_t result_of(const Request& request, std::int16_t result) {
-  // comment_out gives only whether it commented an odd number of lines.
-  if (request.verb == Verb::comment_out) return static_cast<std::int16_t>(result & 1);
-  return result;
 }
 
 void add_to_run(std::vector<EditRange>& run, std::size_t edit) {
@@ -214,18 +204,26 @@ void SectionChain::carry_out_run(std::size_t section) {
   held.run.clear();
 }
 
-// One edit by the rules, over the section's lines and, unless the section
-// ends the profile, a header line after them.
+// One edit by the rules, over the section's lines.
 void SectionChain::carry_out_alone(std::size_t section, std::size_t edit, const Request& request) {
   bool last = ends_profile_ && section == last_;
   scratch_.clear();
   TextSink sink(scratch_);
-  EditRules<TextSink> rules(sink, request);
-  for_each_line(sections_[section].lines, [&](std::string_view line) { rules.take(line); });
-  if (!last) rules.take(kNextHeader);
-  rules.finish();
-  if (!last) scratch_.resize(scratch_.size() - kNextHeader.size() - 1);
-  results_.set(edit, result_of(request, rules.result()));
+  OneRequest<> keys(request);
+  EditRules<TextSink, OneRequest<>> rules(sink, keys);
+  std::string_view lines = sections_[section].lines;
+  const std::size_t header_end = lines.find('\n');
+  rules.open(lines.substr(0, header_end));
+  lines.remove_prefix(header_end + 1);
+  for_each_line(lines, [&](std::string_view line) {
+    if (rules.finished()) {
+      sink.write_line(line);
+    } else {
+      rules.take(line);
+    }
+  });
+  rules.close(last ? SectionEnd::profile : SectionEnd::next_header);
+  results_.set(edit, command_result(request.verb, keys.result(rules.counts())));
   if (rules.acted()) results_.mark_changed(edit);
   rewrote_ = true;
   if (request.verb == Verb::remove_section) {
@@ -267,28 +265,30 @@ void SectionChain::without_section(std::size_t edit, const Request& asked) {
     if (!rebuilt) return;
     request = write_of_list(asked, rebuilt->value);
   } else if (missing_ && !adds_lines(request.verb)) {
-    results_.set(edit, 1);  // nothing to remove from a missing profile
+    results_.set(edit, kNothingToRemove);
     return;
   }
   scratch_.clear();
   TextSink sink(scratch_);
-  EditRules<TextSink> rules(sink, request);
-  rules.finish();
-  results_.set(edit, list ? list_result(*rebuilt) : result_of(request, rules.result()));
+  OneRequest<> keys(request);
+  EditRules<TextSink, OneRequest<>> rules(sink, keys);
+  rules.add_section(request.section, true);
+  results_.set(edit, list ? list_result(*rebuilt)
+                          : command_result(request.verb, keys.result(rules.counts())));
   if (rules.acted()) results_.mark_changed(edit);
   rewrote_ = true;
-  // The rules add an empty line, the header line, the key line.
-  if (!scratch_.empty()) add_at_end(std::string_view(scratch_).substr(1));
+  if (!scratch_.empty()) add_at_end(scratch_);
 }
 
-// A section added at the end of the profile, after an empty line. A
-// profile being created has no empty line.
+// A section added at the end of the profile, after the separator, which
+// joins the section before it. A profile being created has none.
 void SectionChain::add_at_end(std::string_view text) {
   if (missing_) {
     missing_ = false;
   } else {
     carry_out_run(last_);
-    sections_[last_].lines.push_back('\n');
+    TextSink previous(sections_[last_].lines);
+    ClassicSyntax().write_separator(previous);
   }
   std::size_t added = count_;
   Held& section = new_section();

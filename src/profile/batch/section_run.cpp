@@ -337,7 +337,7 @@ void SectionRun::walk(const Line& line, std::size_t& held, OldLines& copied) con
     copied.add(line.text);
     return;
   }
-  if (line.kind == LineClass::other && is_blank_line(line.text)) {
+  if (line.kind == LineClass::other && first_non_blank(line.text) == line.text.size()) {
     ++held;
     return;
   }

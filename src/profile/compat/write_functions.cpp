@@ -4,6 +4,7 @@
 
 #include "profile/compat/out_of_memory.h"
 #include "profile/compat/write_modes.h"
+#include "profile/core/edit_results.h"
 #include "profile/core/verb_traits.h"
 #include "profile/core/write_texts.h"
 #include "profile/write/single_write.h"
@@ -94,7 +95,8 @@ std::int16_t write_profile_pair(const char* section, const char* key, const char
 }
 
 std::int16_t comment_profile_key(const char* section, const char* key, const char* file) {
-  return static_cast<std::int16_t>(write_in(Verb::comment_out, section, key, nullptr, file) & 1);
+  return command_result(Verb::comment_out,
+                        write_in(Verb::comment_out, section, key, nullptr, file));
 }
 
 std::int16_t delete_profile_pair(const char* section, const char* key, const char* value,

@@ -1,191 +1,199 @@
 // The rules by which every edit of a profile places, changes and removes
-// lines: one request carried out over a stream of lines. The single write
-// runs them straight from the old file to the new one; a batch runs them over
-// the sections it holds in memory. Output is any sink with write(bytes),
-// end_line() and write_line(line).
+// lines: a run of requests for one section carried out over that section's
+// lines. They decide what becomes of each line; their callers only find the
+// section, feed it its lines and copy what the rules leave alone. The single
+// write streams a section from the old file to the new one, a batch gives
+// the sections it holds in memory, a merge the target's sections that its
+// source writes into. What a line is, and how the lines written are spelled,
+// the rules ask of the syntax (syntax.h).
+//
+// Output is any sink with write(bytes), end_line() and write_line(line).
+// Keys is the run: the requests by the key names they edit, with
+//   SectionEdit edit() const;    what the run does to the section itself
+//   std::optional<KeyEdit> find(std::string_view name);
+//                                the request that a key line of that name
+//                                takes, none once its key needs no more lines
+//   void finish(std::size_t key);  the key's request needs no more lines
+//   bool finished() const;       no request needs another line
+//   bool adds_lines() const;     some request adds its key line where the
+//                                section lacks it
+//   void each_added(Visit);      visit(request, indent) for each request whose
+//                                key the section lacks and that adds its line
+//                                there, in order
+// OneRequest below is the run of one request of any verb.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <quillbox/verbs.hpp>
 #include <string>
 #include <string_view>
 
+#include "profile/core/edit_results.h"
+#include "profile/core/syntax.h"
 #include "profile/core/verb_traits.h"
-#include "profile/line_syntax.h"
 
 namespace quillbox {
 
-enum class EditPhase { before_section, inside_section, finished };
+// What a run does to its section beside editing key lines.
+enum class SectionEdit {
+  keys,         // only key lines change, and key lines are added
+  blind_write,  // a key line goes in front of the section's first line that is no comment
+  removal,      // the section goes: its header, key lines and other lines with text
+};
 
-inline bool is_blank_line(std::string_view line) {
-  return first_non_blank(line) == line.size();
-}
+// How a section ends: at the next header line, or with the profile.
+enum class SectionEnd { next_header, profile };
+
+// A request that a key line takes, and the run's handle of its key.
+struct KeyEdit {
+  Request request;
+  std::size_t key = 0;
+};
 
 // Does the verb add a key line when the section lacks one?
 constexpr bool adds_lines(Verb verb) {
   return traits_of(verb).adds_lines;
 }
 
-// "[section]".
-template <typename Output>
-void write_header_line(Output& output, std::string_view section) {
-  output.write("[");
-  output.write(section);
-  output.write_line("]");
-}
-
-// indent, key, "=", the value (in double quotes when quoted), then `after`.
-template <typename Output>
-void write_key_line(Output& output, std::string_view indent, std::string_view key,
-                    std::string_view value, bool quoted, std::string_view after = {}) {
-  output.write(indent);
-  output.write(key);
-  output.write(quoted ? "=\"" : "=");
-  output.write(value);
-  if (quoted) output.write("\"");
-  output.write_line(after);
-}
-
-// The state of one request carried out over a stream of lines: the phase,
-// the blank lines held back, the result.
-template <typename Output>
+template <typename Output, typename Keys, typename Syntax = ClassicSyntax>
 class EditRules {
  public:
-  EditRules(Output& output, const Request& request)
-      : output_(output), request_(request), result_(request.value.size()) {}
+  EditRules(Output& output, Keys& keys, const Syntax& syntax = Syntax())
+      : output_(output), keys_(keys), syntax_(syntax), edit_(keys.edit()) {}
 
-  EditPhase phase() const { return phase_; }
-  std::int16_t result() const { return saturate(result_); }
-  // The request changed the profile: it wrote, commented out or removed a
-  // line, or removed its section.
+  // Nothing the rules do changes another line of the section: the caller
+  // copies the rest as it stands.
+  bool finished() const { return finished_; }
+  // Some line was written, commented out or removed, or the section removed.
   bool acted() const { return acted_; }
+  const EditCounts& counts() const { return counts_; }
 
-  // Applies the first rule that fits the line.
-  void take(std::string_view line) {
-    LineClass kind = classify_line(line);
-    if (phase_ == EditPhase::finished || kind == LineClass::comment) {
+  // Rule B: the section's header line, which its removal drops.
+  void open(std::string_view header) {
+    if (edit_ == SectionEdit::removal) {
+      acted_ = true;
+      return;
+    }
+    output_.write_line(header);
+    finished_ = keys_.finished();
+  }
+
+  // The next line of the section, by the first rule that fits it. A header
+  // line ends the section instead (rule E): false, and that line, like
+  // everything after it, is the caller's.
+  bool take(std::string_view line) {
+    std::string_view key;
+    const LineClass kind = syntax_.classify(line, key);
+    if (kind == LineClass::section_header) {
+      close(SectionEnd::next_header);
+      return false;
+    }
+    if (kind == LineClass::comment) {
       output_.write_line(line);
-    } else if (phase_ == EditPhase::before_section) {
-      before_section(line, kind);
-    } else if (verb() == Verb::write_blind) {
+    } else if (edit_ == SectionEdit::blind_write) {
       write_blind(line);
-    } else if (kind == LineClass::other) {
-      other_line(line);
-    } else if (kind == LineClass::section_header) {
-      section_ends(line);
+    } else if (syntax_.holds_back(kind, line)) {
+      held_.hold(line);
     } else {
-      key_line(line);
+      other_line(line, kind, key);
+    }
+    return true;
+  }
+
+  // Rule E: the section ends. The key lines it lacks go in front of the
+  // lines held back, which the profile's last section loses.
+  void close(SectionEnd end) {
+    if (!finished_) write_added();
+    finished_ = true;
+    if (end == SectionEnd::next_header) {
+      held_.give_back(output_);
+    } else {
+      held_.drop();
     }
   }
 
-  // The end of the input: a request not yet carried out adds its key line,
-  // and its section too when the profile has none of that name. Blank lines
-  // still held back at the end of the input are dropped.
-  void finish() {
-    if (phase_ == EditPhase::finished || !adds_lines(verb())) return;
-    if (phase_ == EditPhase::before_section) {
-      output_.end_line();
-      write_header_line(output_, request_.section);
-    }
-    write_request_line({});
+  // Rule G: the profile lacks the section. A run that adds key lines adds
+  // the section at the end with them, after a separator unless it is the
+  // profile's first line.
+  void add_section(std::string_view section, bool first_line) {
+    if (!keys_.adds_lines()) return;
+    if (!first_line) syntax_.write_separator(output_);
+    syntax_.write_header(output_, section);
+    write_added();
+    finished_ = true;
   }
 
  private:
-  Verb verb() const { return request_.verb; }
-
-  // Rule B: looks for the section's header line (dropped by remove_section).
-  void before_section(std::string_view line, LineClass kind) {
-    if (kind == LineClass::section_header && header_opens(line, request_.section)) {
-      phase_ = EditPhase::inside_section;
-      if (verb() == Verb::remove_section) {
-        acted_ = true;
-        return;
-      }
-    }
-    output_.write_line(line);
-  }
-
   // Rule C: the new key line goes in front of the section's first line that
   // is not a comment line, indented like it.
   void write_blind(std::string_view line) {
-    write_request_line(line.substr(0, first_non_blank(line)));
+    keys_.each_added([&](const Request& request, std::string_view) {
+      write_request_line(request, syntax_.indent_of(line));
+    });
     output_.write_line(line);
-    phase_ = EditPhase::finished;
+    finished_ = true;
   }
 
-  // Rule D: blank lines are held back; a line with text stays where it is,
-  // unless its section is being deleted: then it goes with the key lines.
-  void other_line(std::string_view line) {
-    if (is_blank_line(line)) {
-      ++held_back_;
-      return;
-    }
-    write_held_back();
-    if (verb() == Verb::remove_section) return;
-    output_.write_line(line);
-  }
-
-  // Rule E: the next header ends the section; a new key line goes in front
-  // of the blank lines that close it.
-  void section_ends(std::string_view header) {
-    phase_ = EditPhase::finished;
-    if (adds_lines(verb())) write_request_line({});
-    write_held_back();
-    output_.write_line(header);
-  }
-
-  // Rule F.
-  void key_line(std::string_view line) {
-    write_held_back();
-    if (verb() == Verb::remove_section) return;
-    if (!key_line_holds(line, request_.key)) {
+  // Rule D: a line with text stays where it is, after the lines held back,
+  // unless its section is being removed: then it goes with the key lines.
+  void other_line(std::string_view line, LineClass kind, std::string_view key) {
+    held_.give_back(output_);
+    if (edit_ == SectionEdit::removal) return;
+    if (kind != LineClass::key) {
       output_.write_line(line);
       return;
     }
-    key_line_holding_key(line);
+    std::optional<KeyEdit> found = keys_.find(key);
+    if (!found) {
+      output_.write_line(line);
+      return;
+    }
+    key_line_holding_key(line, *found);
+    finished_ = keys_.finished();
   }
 
-  // What a key line of the key becomes, by the verb.
-  void key_line_holding_key(std::string_view line) {
-    std::string_view indent = line.substr(0, first_non_blank(line));
-    bool has_value = names_equal(value_of(line), request_.value);
-    switch (verb()) {
+  // Rule F: what a key line of a request's key becomes, by its verb.
+  void key_line_holding_key(std::string_view line, const KeyEdit& found) {
+    const Request& request = found.request;
+    const std::string_view indent = syntax_.indent_of(line);
+    const bool has_value = syntax_.same_value(syntax_.value_of(line), request.value);
+    switch (request.verb) {
       case Verb::write:
-        write_request_line(indent);
-        phase_ = EditPhase::finished;
+        write_request_line(request, indent);
+        keys_.finish(found.key);
         break;
       case Verb::prepend:
-        write_request_line(indent, value_of(line));
-        phase_ = EditPhase::finished;
+        write_request_line(request, indent, syntax_.value_of(line));
+        keys_.finish(found.key);
         break;
       case Verb::append:
         acted_ = true;
-        output_.write(line);
-        output_.write_line(request_.value);
-        phase_ = EditPhase::finished;
+        syntax_.write_extended(output_, line, request.value);
+        keys_.finish(found.key);
         break;
       case Verb::write_quoted:
-        write_request_line(indent);
-        result_ += 2;
-        phase_ = EditPhase::finished;
+        write_request_line(request, indent);
+        counts_.quoted_replaced = true;
+        keys_.finish(found.key);
         break;
       case Verb::write_pair:
         output_.write_line(line);
-        if (has_value) phase_ = EditPhase::finished;
+        if (has_value) keys_.finish(found.key);
         break;
       case Verb::comment_out:
         comment_out(line);
-        ++result_;
+        ++counts_.commented;
         break;
       case Verb::remove:
         acted_ = true;
-        phase_ = EditPhase::finished;
+        keys_.finish(found.key);
         break;
       case Verb::delete_pair:
         if (has_value) {
           acted_ = true;
-          phase_ = EditPhase::finished;
+          keys_.finish(found.key);
         } else {
           output_.write_line(line);
         }
@@ -199,7 +207,6 @@ class EditRules {
         break;
       case Verb::write_blind:
       case Verb::remove_section:
-        break;  // handled by rules C and F
       case Verb::add_to_list:
       case Verb::remove_from_list:
       case Verb::replace_in_list:
@@ -209,33 +216,75 @@ class EditRules {
       case Verb::list_keys:
       case Verb::clean_up:
       case Verb::merge:
-        break;  // never run by these rules: a list edit runs as the write of its value
+        // Never the request of a key line: rules C and B carry out the
+        // first two, a list edit runs as the write of its value.
+        output_.write_line(line);
+        break;
     }
   }
 
   void comment_out(std::string_view line) {
     acted_ = true;
-    output_.write(";");
-    output_.write_line(line);
+    syntax_.write_commented(output_, line);
   }
 
-  void write_request_line(std::string_view indent, std::string_view after = {}) {
+  void write_added() {
+    keys_.each_added([this](const Request& request, std::string_view indent) {
+      write_request_line(request, indent);
+    });
+  }
+
+  // The request's key line, behind `indent`, with `after` after its value.
+  void write_request_line(const Request& request, std::string_view indent,
+                          std::string_view after = {}) {
     acted_ = true;
-    write_key_line(output_, indent, request_.key, request_.value, verb() == Verb::write_quoted,
-                   after);
-  }
-
-  // Held-back lines are blank: each goes back as an empty line.
-  void write_held_back() {
-    for (; held_back_ > 0; --held_back_) output_.end_line();
+    syntax_.write_key_line(
+        output_, {indent, request.key, request.value, request.verb == Verb::write_quoted, after});
   }
 
   Output& output_;
-  const Request& request_;
-  EditPhase phase_ = EditPhase::before_section;
-  std::size_t held_back_ = 0;
-  std::size_t result_;
+  Keys& keys_;
+  const Syntax& syntax_;
+  const SectionEdit edit_;
+  typename Syntax::HeldLines held_;
+  EditCounts counts_;
+  bool finished_ = false;
   bool acted_ = false;
+};
+
+// The run of one request of any verb but the list edits.
+template <typename Syntax = ClassicSyntax>
+class OneRequest {
+ public:
+  explicit OneRequest(const Request& request, const Syntax& syntax = Syntax())
+      : request_(request), syntax_(syntax) {}
+
+  SectionEdit edit() const {
+    if (request_.verb == Verb::remove_section) return SectionEdit::removal;
+    if (request_.verb == Verb::write_blind) return SectionEdit::blind_write;
+    return SectionEdit::keys;
+  }
+
+  std::optional<KeyEdit> find(std::string_view name) const {
+    if (done_ || !syntax_.same_name(name, request_.key)) return std::nullopt;
+    return KeyEdit{request_};
+  }
+  void finish(std::size_t) { done_ = true; }
+  bool finished() const { return done_; }
+  bool adds_lines() const { return quillbox::adds_lines(request_.verb); }
+
+  template <typename Visit>
+  void each_added(Visit visit) const {
+    if (!done_ && adds_lines()) visit(request_, std::string_view());
+  }
+
+  // Its result, when the rules have carried it out.
+  std::int16_t result(const EditCounts& counts) const { return pass_result(request_, counts); }
+
+ private:
+  const Request& request_;
+  const Syntax& syntax_;
+  bool done_ = false;
 };
 
 // Lines gathered in memory, each ended by a line feed.

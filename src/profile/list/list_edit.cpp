@@ -49,14 +49,6 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
   return true;
 }
 
-// The two lines of a new profile.
-std::int16_t write_new_profile(LineWriter& output, std::string_view section, std::string_view key,
-                               std::string_view value) {
-  write_header_line(output, section);
-  write_key_line(output, {}, key, value, false);
-  return saturate(value.size());
-}
-
 }  // namespace
 
 Result<std::int16_t> carry_out_list_edit(const FileName& file, const Request& request) {
@@ -81,7 +73,7 @@ Result<std::int16_t> carry_out_list_edit(const FileName& file, const Request& re
     // A missing profile reads as nothing at all.
     ok = rebuild(std::nullopt);
     if (!ok) return 0;
-    return write_new_profile(output, request.section, request.key, rebuilt.value);
+    return run_creation_pass(output, write_of_list(request, rebuilt.value));
   };
   // The write of an empty value gives 0, and so does the edit.
   Result<std::int16_t> written =

@@ -21,4 +21,8 @@ enum class CopyPath { in_blocks, line_by_line };
 std::int16_t run_rewrite_pass(LineReader& input, LineWriter& output, const Request& request,
                               CopyPath path = CopyPath::in_blocks);
 
+// The pass that creates a missing profile for the edit: its section and the
+// key line it adds, if any. The result is the edit's.
+std::int16_t run_creation_pass(LineWriter& output, const Request& request);
+
 }  // namespace quillbox

@@ -9,16 +9,6 @@
 #include "text/line_writer.h"
 
 namespace quillbox {
-namespace {
-
-// The two lines of a new profile: its section header line and key line.
-std::int16_t write_new_profile(LineWriter& output, const Request& request) {
-  write_header_line(output, request.section);
-  write_key_line(output, {}, request.key, request.value, request.verb == Verb::write_quoted);
-  return saturate(request.value.size());
-}
-
-}  // namespace
 
 Result<std::int16_t> rewrite_existing(const FileName& file, const Request& request) {
   ProfilePass rewrite = [&request](LineReader& input, LineWriter& output, bool&) {
@@ -34,12 +24,12 @@ Result<std::int16_t> carry_out_write(const FileName& file, const Request& reques
   if (platform::last_failure() != platform::Failure::missing) {
     return failure_of(Error::unreadable, Action::read, file, platform::last_error());
   }
-  if (!adds_lines(request.verb)) return std::int16_t{1};
+  if (!adds_lines(request.verb)) return kNothingToRemove;
   ProfilePass rewrite = [&request](LineReader& input, LineWriter& output, bool&) {
     return run_rewrite_pass(input, output, request);
   };
   ProfilePass create = [&request](LineReader&, LineWriter& output, bool&) {
-    return write_new_profile(output, request);
+    return run_creation_pass(output, request);
   };
   return result_of(replace_or_create_reporting(file, rewrite, &create), file);
 }
