@@ -23,20 +23,6 @@ std::string_view name_in_key(std::string_view key) {
   return key.substr(first_non_blank(key));
 }
 
-// The class of a line as classify_line gives it and, for a key line, its
-// key name as key_name_of gives it, from one look for the "=".
-LineClass classify(std::string_view line, std::string_view& name) {
-  if (line.empty()) return LineClass::other;
-  if (line.front() == '[') return LineClass::section_header;
-  if (line.front() == ';') return LineClass::comment;
-  const void* equals = std::memchr(line.data(), '=', line.size());
-  if (equals == nullptr) return LineClass::other;
-  // "=" is no blank: the first non-blank byte stands at or before it.
-  name = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(equals) - line.data()));
-  name.remove_prefix(first_non_blank(name));
-  return LineClass::key;
-}
-
 // A bit for the first letter of a name, A-Z folded, and one of its own for
 // the empty name: names whose bits differ are not equal.
 std::uint64_t letter_bit(std::string_view name) {
@@ -44,9 +30,54 @@ std::uint64_t letter_bit(std::string_view name) {
   return std::uint64_t{1} << (static_cast<unsigned char>(fold_letter(name.front())) & 63);
 }
 
-void append_line(std::string& out, std::string_view line) {
-  out.append(line).push_back('\n');
-}
+// Lines gathered into `out`. Old lines that follow one another in the old
+// text are copied as one piece of it.
+class SectionSink {
+ public:
+  SectionSink(std::string_view old, std::string& out) : old_(old), out_(out) {}
+
+  void write(std::string_view bytes) {
+    flush();
+    out_.append(bytes);
+  }
+  void end_line() {
+    flush();
+    out_.push_back('\n');
+  }
+  // A line of the old text is followed by its line feed there.
+  void write_line(std::string_view line) {
+    if (!is_old(line)) {
+      write(line);
+      end_line();
+      return;
+    }
+    if (line.data() != pending_end()) flush();
+    if (pending_size_ == 0) pending_ = line.data();
+    pending_size_ += line.size() + 1;
+  }
+  // The old text from this old line on.
+  void write_rest(std::string_view line) {
+    if (line.data() != pending_end()) flush();
+    if (pending_size_ == 0) pending_ = line.data();
+    pending_size_ = static_cast<std::size_t>(old_.data() + old_.size() - pending_);
+  }
+  void flush() {
+    if (pending_size_ == 0) return;
+    out_.append(pending_, pending_size_);
+    pending_size_ = 0;
+  }
+
+ private:
+  bool is_old(std::string_view line) const {
+    return line.data() >= old_.data() && line.data() + line.size() < old_.data() + old_.size();
+  }
+  const char* pending_end() const { return pending_ + pending_size_; }
+
+  std::string_view old_;
+  std::string& out_;
+  const char* pending_ = nullptr;
+  std::size_t pending_size_ = 0;
+};
 
 // A rebuilt list holds the old value and texts that may be written; a NUL
 // byte of the old value would cut the value of the write that stores it.
@@ -90,7 +121,7 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
       // The write replaces the whole value of a held list.
       if (queued.key != nullptr) queued.key->list = kNone;
       write(queued, edit.value);
-      results.set(queued.index, saturate(edit.value.size()));
+      results.set(queued.index, pass_result(edit, {}));
       results.mark_changed(queued.index);
       wrote = true;
       continue;
@@ -114,7 +145,7 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
   }
   if (!wrote) return false;
   write_lists();
-  write_text(last, out_);
+  write_text(last);
   lines.swap(out_);
   return true;
 }
@@ -123,34 +154,38 @@ void SectionRun::start(std::string_view text) {
   text_ = text;
   // With room for every key, the keys do not move while they are added.
   keys_.reset(queued_.size());
-  std::uint64_t first_letters = 0;
+  keys_by_index_.clear();
+  first_letters_ = 0;
   for (Queued& queued : queued_) {
     std::string_view key = queued.edit.key;
     if (!findable(key)) continue;
-    queued.key = keys_.try_emplace(key, RunKey{}).first;
-    first_letters |= letter_bit(key);
+    RunKey fresh;
+    fresh.index = keys_by_index_.size();
+    auto [found, added] = keys_.try_emplace(key, fresh);
+    if (added) keys_by_index_.push_back(found);
+    queued.key = found;
+    first_letters_ |= letter_bit(key);
   }
+  const ClassicSyntax syntax;
   lines_.clear();
   while (!text.empty()) {
     const void* feed = std::memchr(text.data(), '\n', text.size());
     std::size_t size = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
-    Line& line = lines_.emplace_back(Line{text.substr(0, size), LineClass::other, nullptr});
+    Line& line = lines_.emplace_back(Line{text.substr(0, size), LineClass::other});
     text.remove_prefix(size + 1);
     std::string_view name;
-    line.kind = classify(line.text, name);
+    line.kind = syntax.classify(line.text, name);
     if (line.kind != LineClass::key || lines_.size() == 1) continue;
     // Most key lines of a section hold keys that the run does not write.
-    if ((first_letters & letter_bit(name)) == 0) continue;
+    if ((first_letters_ & letter_bit(name)) == 0) continue;
     RunKey* found = keys_.find(name);
     if (found == nullptr || found->line != kNone) continue;
     found->line = lines_.size() - 1;
-    line.key = found;
   }
   texts_.clear();
   added_.clear();
   lists_used_ = 0;
-  reach_ = 0;
-  to_end_ = false;
+  pending_ = 0;
 }
 
 // Can the value that a list edit writes be kept as its list? Not for keys
@@ -252,11 +287,14 @@ void SectionRun::write_lists() {
 
 // The value of the first key line holding the key, as a reader finds it.
 std::optional<std::string_view> SectionRun::value(const RunKey* key) const {
+  const ClassicSyntax syntax;
   if (key == nullptr) return std::nullopt;
-  if (key->line != kNone)
-    return value_of(key->replaced ? stored(key->text) : lines_[key->line].text);
+  if (key->line != kNone) {
+    if (key->written) return syntax.read_back(stored(key->value));
+    return syntax.value_of(lines_[key->line].text);
+  }
   if (key->added == kNone) return std::nullopt;
-  return value_of(stored(added_[key->added]));
+  return syntax.read_back(stored(added_[key->added].value));
 }
 
 // The plain write of key=value.
@@ -264,94 +302,92 @@ void SectionRun::write(const Queued& queued, std::string_view value) {
   std::string_view key = queued.edit.key;
   if (RunKey* old = queued.key) {
     if (old->line != kNone) {
-      std::string_view line = lines_[old->line].text;
-      std::size_t indent = first_non_blank(line);
-      old->text =
-          store(key, value, static_cast<std::size_t>(line.data() - text_.data()), indent, false);
-      old->replaced = true;
-      reach_ = std::max(reach_, old->line);
+      if (!old->written) ++pending_;
+      old->written = true;
+      old->spelling = key;
+      old->value = store(value);
       return;
     }
     if (old->added != kNone) {
-      StoredText& line = added_[old->added];
-      line = store(key, value, line.start, first_non_blank(stored(line)), true);
-      to_end_ = true;
+      // The line keeps the blanks it begins with: those of the key that
+      // added it (which a later key then no longer has), or its indent.
+      AddedLine& line = added_[old->added];
+      if (line.indent.empty()) line.indent = line.key.substr(0, first_non_blank(line.key));
+      line.key = key;
+      line.value = store(value);
       return;
     }
   }
-  added_.push_back(store(key, value, 0, 0, false));
-  to_end_ = true;
+  added_.push_back({{}, key, store(value)});
   // Later writes find the line by its key name, which is not the key
   // itself when that begins with blanks.
   RunKey* named = queued.key != nullptr ? queued.key : keys_.find(name_in_key(key));
   if (named != nullptr && named->added == kNone) named->added = added_.size() - 1;
 }
 
-// A new key line, "indent key=value", kept after the texts before it. The
-// indent is a piece of the old section text, or of the store itself.
-SectionRun::StoredText SectionRun::store(std::string_view key, std::string_view value,
-                                         std::size_t indent_start, std::size_t indent_size,
-                                         bool indent_in_store) {
-  std::size_t start = texts_.size();
-  std::size_t size = indent_size + key.size() + 1 + value.size();
-  texts_.resize(start + size);
-  // Sized first: the indent does not move while it is copied.
-  const char* indent = (indent_in_store ? texts_.data() : text_.data()) + indent_start;
-  char* line = texts_.data() + start;
-  std::memcpy(line, indent, indent_size);
-  line += indent_size;
-  std::memcpy(line, key.data(), key.size());
-  line += key.size();
-  *line++ = '=';
-  if (!value.empty()) std::memcpy(line, value.data(), value.size());
-  return {start, size};
+SectionRun::StoredText SectionRun::store(std::string_view value) {
+  StoredText text{texts_.size(), value.size()};
+  texts_.append(value);
+  return text;
 }
 
-// The section's new lines. Old lines that stay as they are, in a row, are
-// copied as one piece of the old text.
-void SectionRun::write_text(bool last, std::string& out) const {
-  out.clear();
+// The run as the rules take it: the first old key line of each key that it
+// writes takes the key and value of its last write, and the lines it adds
+// go to the section's end.
+class RunKeys {
+ public:
+  explicit RunKeys(SectionRun& run) : run_(run) {}
+
+  SectionEdit edit() const { return SectionEdit::keys; }
+
+  std::optional<KeyEdit> find(std::string_view name) const {
+    // Most key lines of a section hold keys that the run does not write.
+    if ((run_.first_letters_ & letter_bit(name)) == 0) return std::nullopt;
+    SectionRun::RunKey* key = run_.keys_.find(name);
+    if (key == nullptr || !key->written || key->taken) return std::nullopt;
+    return KeyEdit{write_of(key->spelling, key->value), key->index};
+  }
+  void finish(std::size_t key) {
+    run_.keys_by_index_[key]->taken = true;
+    --run_.pending_;
+  }
+  bool finished() const { return run_.pending_ == 0 && run_.added_.empty(); }
+  bool adds_lines() const { return !run_.added_.empty(); }
+
+  template <typename Visit>
+  void each_added(Visit visit) const {
+    for (const SectionRun::AddedLine& line : run_.added_) {
+      visit(write_of(line.key, line.value), line.indent);
+    }
+  }
+
+ private:
+  Request write_of(std::string_view key, SectionRun::StoredText value) const {
+    return {Verb::write, {}, key, run_.stored(value), {}};
+  }
+
+  SectionRun& run_;
+};
+
+// The section's new lines, by the rules: they walk it as far as its lines
+// change, and the rest is copied as one piece of the old text.
+void SectionRun::write_text(bool last) {
+  out_.clear();
   // Room for every line, and for the empty line that a section added after
   // this one puts at its end.
-  out.reserve(text_.size() + texts_.size() + added_.size() + 1);
-  std::size_t walked = to_end_ ? lines_.size() : reach_ + 1;
-  std::size_t held = 0;
-  OldLines copied(text_, out);
-  copied.add(lines_.front().text);
-  for (std::size_t i = 1; i < walked; ++i) walk(lines_[i], held, copied);
-  if (walked < lines_.size()) {
-    copied.add_rest(lines_[walked].text);
-    copied.flush();
-    return;
+  out_.reserve(text_.size() + texts_.size() + 8 * added_.size() + 1);
+  SectionSink sink(text_, out_);
+  RunKeys keys(*this);
+  EditRules<SectionSink, RunKeys> rules(sink, keys);
+  rules.open(lines_.front().text);
+  std::size_t next = 1;
+  for (; next < lines_.size() && !rules.finished(); ++next) rules.take(lines_[next].text);
+  if (next < lines_.size()) {
+    sink.write_rest(lines_[next].text);
+  } else {
+    rules.close(last ? SectionEnd::profile : SectionEnd::next_header);
   }
-  copied.flush();
-  for (const StoredText& line : added_) append_line(out, stored(line));
-  // The section that ends the profile loses the blank lines closing it.
-  if (!last) out.append(held, '\n');
-}
-
-// A walked line, as the rules of the write treat it: blank lines are held
-// back (and move behind comment lines) until a line with text comes.
-void SectionRun::walk(const Line& line, std::size_t& held, OldLines& copied) const {
-  if (line.kind == LineClass::comment) {
-    copied.add(line.text);
-    return;
-  }
-  if (line.kind == LineClass::other && first_non_blank(line.text) == line.text.size()) {
-    ++held;
-    return;
-  }
-  if (held > 0) {
-    copied.flush();
-    copied.out().append(held, '\n');
-    held = 0;
-  }
-  if (line.key != nullptr && line.key->replaced) {
-    copied.flush();
-    append_line(copied.out(), stored(line.key->text));
-    return;
-  }
-  copied.add(line.text);
+  sink.flush();
 }
 
 }  // namespace quillbox

@@ -38,8 +38,12 @@ std::optional<RebuiltList> rebuilt_value(const Request& edit, ListOrigin origin,
 // empty, as the write that stores it then gives 0.
 std::int16_t list_result(const RebuiltList& rebuilt);
 
+class RunKeys;
+
 // Carries out runs; it keeps its room from one run to the next, so that a
-// run costs no allocation once the room is there.
+// run costs no allocation once the room is there. What each key's line
+// becomes the run works out first, edit by edit; the rules then walk the
+// section with it, as far as its lines change.
 class SectionRun {
  public:
   // Carries out the edits of `run`, in order, on the section held in
@@ -51,30 +55,42 @@ class SectionRun {
                  const std::vector<EditRange>& run, EditResults& results);
 
  private:
+  friend class RunKeys;
+
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // A line's text kept in the store of new key lines.
+  // A value kept in the store of values written.
   struct StoredText {
     std::size_t start = 0;
     std::size_t size = 0;
   };
 
   // A key that a key line can hold and that the run writes: its first old
-  // key line and the text its last write gave it, or else the first line
-  // that the run added for it.
+  // key line and what the run's last write of it leaves there (the key as
+  // that write spells it, the value), or else the first line that the run
+  // added for it.
   struct RunKey {
+    std::size_t index = 0;  // into keys_by_index_
     std::size_t line = kNone;
-    bool replaced = false;
-    StoredText text;
+    bool written = false;  // the run gives its old line a new value
+    bool taken = false;    // ... and the rules have written it
+    std::string_view spelling;
+    StoredText value;
     std::size_t added = kNone;  // into added_
     std::size_t list = kNone;   // into lists_, while list edits change the value
+  };
+
+  // A key line that the run adds at the end of the section.
+  struct AddedLine {
+    std::string_view indent;
+    std::string_view key;
+    StoredText value;
   };
 
   // An old line of the section, classified once.
   struct Line {
     std::string_view text;
     LineClass kind;
-    RunKey* key;  // when this is the first key line of a key that the run writes
   };
 
   struct Queued {
@@ -101,65 +117,27 @@ class SectionRun {
   void write_lists();
   std::optional<std::string_view> value(const RunKey* key) const;
   void write(const Queued& queued, std::string_view value);
-  void write_text(bool last, std::string& out) const;
-  StoredText store(std::string_view key, std::string_view value, std::size_t indent_start,
-                   std::size_t indent_size, bool indent_in_store);
+  void write_text(bool last);
+  StoredText store(std::string_view value);
   std::string_view stored(StoredText text) const {
     return std::string_view(texts_).substr(text.start, text.size);
   }
-  // Old lines copied to the output as they stand, gathered while they
-  // follow one another in the old text.
-  class OldLines {
-   public:
-    OldLines(std::string_view text, std::string& out) : text_(text), out_(out) {}
-    // A line of the old text, without its line feed.
-    void add(std::string_view line) {
-      if (line.data() != pending_end()) flush();
-      if (pending_.empty()) pending_ = text_.substr(offset_of(line), 0);
-      pending_ = std::string_view(pending_.data(), pending_.size() + line.size() + 1);
-    }
-    // The old text from this line on.
-    void add_rest(std::string_view line) {
-      if (line.data() != pending_end()) flush();
-      if (pending_.empty()) pending_ = text_.substr(offset_of(line), 0);
-      pending_ = text_.substr(offset_of(pending_));
-    }
-    void flush() {
-      out_.append(pending_);
-      pending_ = {};
-    }
-    // Where other lines go, once flush() has been called.
-    std::string& out() { return out_; }
-
-   private:
-    std::size_t offset_of(std::string_view piece) const {
-      return static_cast<std::size_t>(piece.data() - text_.data());
-    }
-    const char* pending_end() const { return pending_.data() + pending_.size(); }
-
-    std::string_view text_;
-    std::string& out_;
-    std::string_view pending_;
-  };
-
-  void walk(const Line& line, std::size_t& held, OldLines& copied) const;
 
   std::vector<Queued> queued_;
   // The section as the edits leave it, kept as the changes to its old
-  // lines: the first key line of each key the run writes takes the text of
-  // its last write, keys the section lacks are added at its end, and the
-  // lines that some write walked past have their blank lines moved. A write
-  // walks the section up to the key line it replaces, or to its end.
+  // lines: the first key line of each key the run writes takes the value of
+  // its last write, and keys the section lacks are added at its end.
   std::string_view text_;
   std::vector<Line> lines_;
   FoldedTable<RunKey> keys_;  // by the edits' keys
-  std::string texts_;         // the new key lines, one after another
-  std::vector<StoredText> added_;
+  std::vector<RunKey*> keys_by_index_;
+  std::uint64_t first_letters_ = 0;  // the first letters of those keys
+  std::size_t pending_ = 0;          // old lines written and not yet taken by the rules
+  std::string texts_;                // the values written, one after another
+  std::vector<AddedLine> added_;
   // The lists held, and how many are in use; the rest keep their room.
   std::deque<HeldList> lists_;
   std::size_t lists_used_ = 0;
-  std::size_t reach_ = 0;  // the furthest old line replaced (0: none)
-  bool to_end_ = false;    // some write walked the whole section
   std::string out_;
 };
 
