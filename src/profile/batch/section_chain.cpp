@@ -256,14 +256,21 @@ void SectionChain::remove_section(std::size_t section) {
 // lacks the section, which adds it at the end or leaves everything alone.
 void SectionChain::without_section(std::size_t edit, const Request& asked) {
   Request request = asked;
-  std::optional<RebuiltList> rebuilt;
+  std::optional<ElementList::Written> listed;
+  std::string list_value;
   const bool list = traits_of(asked.verb).is_list_edit;
   if (list) {
-    // A missing profile reads as no list at all, a missing key as the element.
-    rebuilt = rebuilt_value(asked, missing_ ? ListOrigin::no_profile : ListOrigin::element);
+    // A missing profile holds no list at all, a missing key reads as the element.
+    if (missing_) {
+      list_.read_without_profile();
+    } else {
+      list_.read(std::nullopt);
+    }
+    listed = list_.edit(asked);
     results_.set(edit, 0);
-    if (!rebuilt) return;
-    request = write_of_list(asked, rebuilt->value);
+    if (!listed) return;
+    list_value = list_.value();
+    request = write_of_list(asked, list_value);
   } else if (missing_ && !adds_lines(request.verb)) {
     results_.set(edit, kNothingToRemove);
     return;
@@ -273,7 +280,7 @@ void SectionChain::without_section(std::size_t edit, const Request& asked) {
   OneRequest<> keys(request);
   EditRules<TextSink, OneRequest<>> rules(sink, keys);
   rules.add_section(request.section, true);
-  results_.set(edit, list ? list_result(*rebuilt)
+  results_.set(edit, list ? ListValue::result(*listed)
                           : command_result(request.verb, keys.result(rules.counts())));
   if (rules.acted()) results_.mark_changed(edit);
   rewrote_ = true;

@@ -16,6 +16,7 @@
 #include "profile/batch/section_run.h"
 #include "profile/core/edit_source.h"
 #include "profile/core/name_index.h"
+#include "profile/list/list_value.h"
 
 namespace quillbox {
 
@@ -107,6 +108,7 @@ class SectionChain {
   FoldedTable<std::size_t> last_range_;
   std::size_t last_removal_ = kNone;
   SectionRun run_;
+  ListValue list_;  // for a list edit of a section that is not there
   std::string scratch_;
   std::size_t last_ = 0;
   bool ends_profile_ = false;

@@ -79,31 +79,7 @@ class SectionSink {
   std::size_t pending_size_ = 0;
 };
 
-// A rebuilt list holds the old value and texts that may be written; a NUL
-// byte of the old value would cut the value of the write that stores it.
-bool unwritable(std::string_view value) {
-  return value.find_first_of(std::string_view("\n\x1a\0", 3)) != std::string_view::npos;
-}
-
 }  // namespace
-
-std::optional<RebuiltList> rebuilt_value(const Request& edit, ListOrigin origin,
-                                         std::string_view value) {
-  std::string_view element = edit.value;
-  std::optional<std::string_view> list;
-  if (origin == ListOrigin::key_value) list = value;
-  if (origin == ListOrigin::element) {
-    if (breaks_line(element)) return std::nullopt;
-    list = element;
-  }
-  RebuiltList rebuilt = rebuild_list(edit.verb, list, element, edit.data);
-  if (rebuilt.count == 0 || unwritable(rebuilt.value)) return std::nullopt;
-  return rebuilt;
-}
-
-std::int16_t list_result(const RebuiltList& rebuilt) {
-  return rebuilt.value.empty() ? std::int16_t{0} : saturate(rebuilt.count);
-}
 
 bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edits,
                            const std::vector<EditRange>& run, EditResults& results) {
@@ -126,22 +102,11 @@ bool SectionRun::carry_out(std::string& lines, bool last, const EditSource& edit
       wrote = true;
       continue;
     }
-    if (keeps_list(queued)) {
+    if (queued.key != nullptr) {
       carry_out_list(queued, results, wrote);
-      continue;
+    } else {
+      carry_out_alone(queued, results, wrote);
     }
-    if (queued.key != nullptr) write_list(*queued.key);
-    // A missing key, or one with an empty value, reads as the element.
-    std::optional<std::string_view> found = value(queued.key);
-    std::optional<RebuiltList> rebuilt = found && !found->empty()
-                                             ? rebuilt_value(edit, ListOrigin::key_value, *found)
-                                             : rebuilt_value(edit, ListOrigin::element);
-    results.set(queued.index, 0);
-    if (!rebuilt) continue;
-    write(queued, rebuilt->value);
-    results.set(queued.index, list_result(*rebuilt));
-    results.mark_changed(queued.index);
-    wrote = true;
   }
   if (!wrote) return false;
   write_lists();
@@ -188,73 +153,41 @@ void SectionRun::start(std::string_view text) {
   pending_ = 0;
 }
 
-// Can the value that a list edit writes be kept as its list? Not for keys
-// that no key line can hold.
-bool SectionRun::keeps_list(const Queued& queued) {
-  return queued.key != nullptr;
-}
-
 // A list edit of a key that a key line can hold, carried out on the list
 // that the key's value holds, kept from one list edit of the key to the
 // next.
 void SectionRun::carry_out_list(const Queued& queued, EditResults& results, bool& wrote) {
-  HeldList& held = held_list(*queued.key, queued.edit.value);
-  // A list read from the element puts the element into the profile.
-  bool breaks = held.from_element && held.last_write == nullptr && breaks_line(queued.edit.value);
-  std::optional<ElementList::Written> written;
-  if (!breaks) written = edit_list(queued.edit, held.elements);
-  if (!written) {
-    results.set(queued.index, 0);
-    // A key without a value still has none: the next edit starts from its own element.
-    if (held.last_write == nullptr && held.from_element) queued.key->list = kNone;
-    return;
-  }
+  HeldList& held = held_list(*queued.key);
+  std::optional<ElementList::Written> written = held.list.edit(queued.edit);
+  results.set(queued.index, 0);
+  if (!written) return;
   // The line takes its place now and its text once the run ends.
   if (held.last_write == nullptr) write(queued, {});
   held.last_write = &queued;
-  results.set(queued.index, written->empty_value ? std::int16_t{0} : saturate(written->count));
+  results.set(queued.index, ListValue::result(*written));
   results.mark_changed(queued.index);
   wrote = true;
 }
 
-std::optional<ElementList::Written> SectionRun::edit_list(const Request& edit,
-                                                          ElementList& list) const {
-  switch (edit.verb) {
-    case Verb::add_to_list:
-      return list.add(edit.value);
-    case Verb::remove_from_list:
-      return list.remove(edit.value);
-    case Verb::replace_in_list:
-      return list.replace(edit.value, edit.data);
-    case Verb::write:
-    case Verb::write_quoted:
-    case Verb::write_blind:
-    case Verb::prepend:
-    case Verb::append:
-    case Verb::write_pair:
-    case Verb::delete_pair:
-    case Verb::comment_pair:
-    case Verb::comment_out:
-    case Verb::remove:
-    case Verb::remove_section:
-    case Verb::read:
-    case Verb::read_section:
-    case Verb::list_sections:
-    case Verb::list_keys:
-    case Verb::clean_up:
-    case Verb::merge:
-      break;  // no list edit
-  }
-  return std::nullopt;
+// A list edit of a key that no key line can hold: every edit of it reads
+// the list anew.
+void SectionRun::carry_out_alone(const Queued& queued, EditResults& results, bool& wrote) {
+  lone_.read(value(queued.key));
+  std::optional<ElementList::Written> written = lone_.edit(queued.edit);
+  results.set(queued.index, 0);
+  if (!written) return;
+  write(queued, lone_.value());
+  results.set(queued.index, ListValue::result(*written));
+  results.mark_changed(queued.index);
+  wrote = true;
 }
 
 // The list that the key holds for the next edit: the one held, unless the
-// value that it wrote is empty; else the key's value, or the element
-// itself when the key is missing or its value empty.
-SectionRun::HeldList& SectionRun::held_list(RunKey& key, std::string_view element) {
+// value that it wrote is empty; else the one the key's value holds.
+SectionRun::HeldList& SectionRun::held_list(RunKey& key) {
   std::size_t slot = key.list;
   if (slot != kNone) {
-    if (!lists_[slot].elements.empty_value()) return lists_[slot];
+    if (!lists_[slot].list.empty_value()) return lists_[slot];
     write_list(key);
   } else {
     if (lists_used_ == lists_.size()) lists_.emplace_back();
@@ -262,11 +195,7 @@ SectionRun::HeldList& SectionRun::held_list(RunKey& key, std::string_view elemen
   }
   key.list = slot;
   HeldList& held = lists_[slot];
-  std::optional<std::string_view> found = value(&key);
-  held.from_element = !found || found->empty();
-  // The stored texts move as they grow: the list keeps a copy of its own.
-  held.value.assign(held.from_element ? element : *found);
-  held.elements.assign(held.value);
+  held.list.read(value(&key));
   held.last_write = nullptr;
   return held;
 }
@@ -276,7 +205,7 @@ void SectionRun::write_list(RunKey& key) {
   if (key.list == kNone) return;
   HeldList& held = lists_[key.list];
   key.list = kNone;
-  if (held.last_write != nullptr) write(*held.last_write, held.elements.value());
+  if (held.last_write != nullptr) write(*held.last_write, held.list.value());
 }
 
 void SectionRun::write_lists() {

@@ -14,29 +14,9 @@
 #include "profile/core/edit_source.h"
 #include "profile/core/name_index.h"
 #include "profile/line_syntax.h"
-#include "profile/list/element_list.h"
-#include "profile/list/list_rebuild.h"
+#include "profile/list/list_value.h"
 
 namespace quillbox {
-
-// Where the list that a list edit rebuilds comes from.
-enum class ListOrigin {
-  key_value,   // the key's value
-  element,     // the key is missing or its value empty: the edit's element
-  no_profile,  // there is no profile at all: no list
-};
-
-// The value that a list edit writes, rebuilt from the list as it stands
-// (`value`, for a list from the key's value); nullopt when the edit writes
-// nothing, as its command then leaves the profile alone. A list read from
-// the element puts the element into the profile, so an element that
-// breaks its line writes nothing.
-std::optional<RebuiltList> rebuilt_value(const Request& edit, ListOrigin origin,
-                                         std::string_view value = {});
-
-// A list edit's result: the element count, or 0 when the value written is
-// empty, as the write that stores it then gives 0.
-std::int16_t list_result(const RebuiltList& rebuilt);
 
 class RunKeys;
 
@@ -102,17 +82,14 @@ class SectionRun {
   // The value of a key while a row of list edits changes it: its line is
   // written once, with the value that the last of them leaves.
   struct HeldList {
-    std::string value;  // the value the list was read from
-    ElementList elements;
+    ListValue list;
     const Queued* last_write = nullptr;  // the last edit that wrote the list
-    bool from_element = false;           // the key had no value: the list is the element
   };
 
   void start(std::string_view text);
-  static bool keeps_list(const Queued& queued);
   void carry_out_list(const Queued& queued, EditResults& results, bool& wrote);
-  std::optional<ElementList::Written> edit_list(const Request& edit, ElementList& list) const;
-  HeldList& held_list(RunKey& key, std::string_view element);
+  void carry_out_alone(const Queued& queued, EditResults& results, bool& wrote);
+  HeldList& held_list(RunKey& key);
   void write_list(RunKey& key);
   void write_lists();
   std::optional<std::string_view> value(const RunKey* key) const;
@@ -138,6 +115,7 @@ class SectionRun {
   // The lists held, and how many are in use; the rest keep their room.
   std::deque<HeldList> lists_;
   std::size_t lists_used_ = 0;
+  ListValue lone_;  // for the keys that no key line can hold
   std::string out_;
 };
 

@@ -38,7 +38,13 @@ void ElementList::assign(std::string_view value) {
   });
 }
 
-std::optional<ElementList::Written> ElementList::add(std::string_view element) {
+std::optional<ElementList::Written> ElementList::add(std::string_view element,
+                                                     std::string_view data) {
+  std::size_t after = equal_count(data);
+  return after == 0 ? add_at_end(element) : add_after(element, data, after);
+}
+
+std::optional<ElementList::Written> ElementList::add_at_end(std::string_view element) {
   if (equal_count(element) > 0) {
     if (holds_nul_after(0, 0)) return std::nullopt;
     start_writing();
@@ -51,6 +57,24 @@ std::optional<ElementList::Written> ElementList::add(std::string_view element) {
   append(element);
   skip_leading_blanks();
   return Written{count, empty};
+}
+
+// The element after each of the `after` elements equal to data; each
+// counts once, whatever it holds.
+std::optional<ElementList::Written> ElementList::add_after(std::string_view element,
+                                                           std::string_view data,
+                                                           std::size_t after) {
+  if (holds_nul_after(0, holds_nul(element) ? after : 0)) return std::nullopt;
+  start_writing();
+  std::size_t count = elements_ + after;
+  // The elements equal to data before any is added: the element may equal it.
+  std::vector<std::uint32_t> equal;
+  for (std::uint32_t p = equal_.find(data)->first; p != kNone; p = pieces_list_[p].next_equal) {
+    equal.push_back(p);
+  }
+  for (std::uint32_t piece : equal) insert_after(piece, element);
+  skip_leading_blanks();
+  return Written{count, false};
 }
 
 std::optional<ElementList::Written> ElementList::remove(std::string_view element) {
@@ -209,6 +233,15 @@ void ElementList::add_element(std::uint32_t piece) {
 // The text after the last piece, split at its commas.
 void ElementList::append(std::string_view text) {
   for_each_piece(text, [&](std::string_view piece) { add_element(new_piece(piece, tail_)); });
+}
+
+// The text after the piece, split at its commas.
+void ElementList::insert_after(std::uint32_t piece, std::string_view text) {
+  std::uint32_t at = piece;
+  for_each_piece(text, [&](std::string_view part) {
+    at = new_piece(part, at);
+    add_element(at);
+  });
 }
 
 // The piece, no longer counted, takes data in its place, split at its commas.

@@ -36,11 +36,16 @@ class ElementList {
   // must outlive the list: the pieces are views into them.
   void assign(std::string_view value);
 
-  // The edit, as rebuild_list carries it out on the value: what it wrote,
-  // or nullopt when it writes nothing (the elements then stay as they
-  // were), as when it removes the last element, replaces one that is not
-  // there, or the value would hold a NUL byte. Add takes no data.
-  std::optional<Written> add(std::string_view element);
+  // The edits of the list: what the edit wrote, or nullopt when it writes
+  // nothing (the elements then stay as they were), as when it removes the
+  // last element, replaces one that is not there, or the value would hold a
+  // NUL byte. Elements compare with A-Z folded, nothing trimmed.
+  //
+  // add puts `element` after each element equal to a non-empty `data`; when
+  // there is none, at the end unless an element equals `element` already.
+  // remove drops every equal element. replace puts `data` in place of every
+  // equal element.
+  std::optional<Written> add(std::string_view element, std::string_view data = {});
   std::optional<Written> remove(std::string_view element);
   std::optional<Written> replace(std::string_view element, std::string_view data);
 
@@ -65,6 +70,9 @@ class ElementList {
     std::size_t count = 0;
   };
 
+  std::optional<Written> add_at_end(std::string_view element);
+  std::optional<Written> add_after(std::string_view element, std::string_view data,
+                                   std::size_t after);
   std::size_t equal_count(std::string_view element) const;
   bool holds_nul_after(std::size_t removed_nul, std::size_t added_nul) const;
   void drop_empty_pieces();
@@ -72,6 +80,7 @@ class ElementList {
   void add_element(std::uint32_t piece);
   void forget_element(std::uint32_t piece);
   void append(std::string_view text);
+  void insert_after(std::uint32_t piece, std::string_view text);
   void replace_piece(std::uint32_t piece, std::string_view data);
   void start_writing();
   void skip_leading_blanks();

@@ -1,5 +1,5 @@
-// The list commands: read a key's value whole, rebuild it as a list, and
-// store it with one plain write, all under the write's lock.
+// The list commands: read a key's value whole, edit it as a list, and store
+// it with one plain write, all under the write's lock.
 #include "profile/list/list_edit.h"
 
 #include <optional>
@@ -10,7 +10,7 @@
 #include "profile/core/write_texts.h"
 #include "profile/engine.h"
 #include "profile/line_syntax.h"
-#include "profile/list/list_rebuild.h"
+#include "profile/list/list_value.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/rewrite_pass.h"
 #include "profile/write/safe_replacement.h"
@@ -20,33 +20,19 @@
 namespace quillbox {
 namespace {
 
-// The list to edit, and whether it is the element itself.
-struct ReadList {
-  std::string value;
-  std::string_view list;
-  bool is_element = false;
-};
-
-// The key's whole value as the list to edit, read from the locked profile
-// itself; a missing key, or one with an empty value, reads as the element
-// itself. False when the profile cannot be read in full: an error is never
-// taken for a missing key. The input is back at its start afterwards.
-bool read_list(LineReader& input, std::string_view section, std::string_view key,
-               std::string_view element, ReadList& read) {
-  std::string& value = read.value;
-  bool found = false;
+// The value of the key in the first section of its name, read from the
+// locked profile itself: nullopt in `value` when the section lacks the key.
+// False when the profile cannot be read in full: an error is never taken
+// for a missing key. The input is back at its start afterwards.
+bool read_value(LineReader& input, std::string_view section, std::string_view key,
+                std::optional<std::string>& value) {
   if (find_section(input, section)) {
     std::string_view line;
-    while (!found && next_key_line(input, line)) {
-      if (!key_line_holds(line, key)) continue;
-      value.assign(value_of(line));
-      found = true;
+    while (!value && next_key_line(input, line)) {
+      if (key_line_holds(line, key)) value.emplace(value_of(line));
     }
   }
-  if (input.failed() || !input.rewind()) return false;
-  read.is_element = !found || value.empty();
-  read.list = read.is_element ? element : std::string_view(value);
-  return true;
+  return !input.failed() && input.rewind();
 }
 
 }  // namespace
@@ -54,32 +40,34 @@ bool read_list(LineReader& input, std::string_view section, std::string_view key
 Result<std::int16_t> carry_out_list_edit(const FileName& file, const Request& request) {
   // The value is read and written back under the one lock of the write, so
   // that no other writer's change falls in between and is lost.
-  RebuiltList rebuilt;
-  auto rebuild = [&](std::optional<std::string_view> list) {
-    rebuilt = rebuild_list(request.verb, list, request.value, request.data);
-    // The old value may hold a NUL byte, which would cut the list short.
-    return rebuilt.count != 0 && rebuilt.value.find('\0') == std::string::npos;
+  ListValue list;
+  std::string new_value;
+  // The edit on the list read: its result, and the new value; nullopt when
+  // it writes nothing, and then nothing is written or created.
+  auto edit = [&]() -> std::optional<std::int16_t> {
+    std::optional<ElementList::Written> written = list.edit(request);
+    if (!written) return std::nullopt;
+    new_value = list.value();
+    return ListValue::result(*written);
   };
   ProfilePass existing = [&](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
-    ReadList read;
-    ok = read_list(input, request.section, request.key, request.value, read);
-    // A list read from the element puts the element into the profile.
-    if (ok && read.is_element && breaks_line(request.value)) ok = false;
-    ok = ok && rebuild(read.list);
+    std::optional<std::string> value;
+    ok = read_value(input, request.section, request.key, value);
     if (!ok) return 0;
-    return run_rewrite_pass(input, output, write_of_list(request, rebuilt.value));
+    list.read(value);
+    std::optional<std::int16_t> result = edit();
+    ok = result.has_value();
+    if (ok) run_rewrite_pass(input, output, write_of_list(request, new_value));
+    return result.value_or(0);
   };
   ProfilePass missing = [&](LineReader&, LineWriter& output, bool& ok) -> std::int16_t {
-    // A missing profile reads as nothing at all.
-    ok = rebuild(std::nullopt);
-    if (!ok) return 0;
-    return run_creation_pass(output, write_of_list(request, rebuilt.value));
+    list.read_without_profile();
+    std::optional<std::int16_t> result = edit();
+    ok = result.has_value();
+    if (ok) run_creation_pass(output, write_of_list(request, new_value));
+    return result.value_or(0);
   };
-  // The write of an empty value gives 0, and so does the edit.
-  Result<std::int16_t> written =
-      result_of(replace_or_create_reporting(file, existing, &missing), file);
-  if (!written || *written == 0) return written;
-  return saturate(rebuilt.count);
+  return result_of(replace_or_create_reporting(file, existing, &missing), file);
 }
 
 }  // namespace quillbox

@@ -1,4 +1,4 @@
-#include "profile/list/list_rebuild.h"
+#include "profile/list/list_value.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ constexpr Verb kRemove = Verb::remove_from_list;
 constexpr Verb kReplace = Verb::replace_in_list;
 
 struct Case {
-  std::optional<std::string> list;  // nullopt: the profile could not be read
+  std::optional<std::string> list;  // the key's value; nullopt: there is no profile
   Verb operation;
   std::string element;
   std::optional<std::string> data;
@@ -31,7 +31,7 @@ const Case kCases[] = {
     {",,red,,green,", kRemove, "pink", {}, "red,green", 2},
     {"red, green", kRemove, "green", {}, "red, green", 2},
     {"red, green", kRemove, " GREEN", {}, "red", 1},
-    // A missing key or empty value reads as the element itself.
+    // A value that is the element itself.
     {"x", kAdd, "x", {}, "x", 1},
     {"x", kRemove, "x", {}, "", 0},
     {"x", kReplace, "x", "y", "y", 1},
@@ -54,30 +54,60 @@ const Case kCases[] = {
     {"a,b", kAdd, "x", "", "a,b,x", 3},
     {"a,b", kAdd, "b", "b", "a,b,b", 3},
     {"a,x", kAdd, "x", "a", "a,x,x", 3},
-    // The profile could not be read: only add writes, the element alone.
+    // No profile: only add writes, the element alone.
     {std::nullopt, kAdd, "x", {}, "x", 1},
     {std::nullopt, kRemove, "x", {}, "", 0},
     {std::nullopt, kReplace, "x", "y", "", 0},
 };
 
-TEST(RebuildList, Cases) {
+// The edit on the list, as a value and a count (count 0: nothing written).
+std::pair<std::string, std::size_t> edited(ListValue& list, const Request& edit) {
+  std::optional<ElementList::Written> written = list.edit(edit);
+  if (!written) return {"", 0};
+  return {list.value(), written->count};
+}
+
+TEST(ListValue, EditsTheListThatTheKeyHolds) {
   for (const Case& c : kCases) {
-    std::optional<std::string_view> list;
-    if (c.list) list = *c.list;
-    RebuiltList rebuilt = rebuild_list(c.operation, list, c.element, c.data.value_or(""));
+    ListValue list;
+    if (c.list) {
+      list.read(*c.list);
+    } else {
+      list.read_without_profile();
+    }
+    const std::string data = c.data.value_or("");
     SCOPED_TRACE(c.list.value_or("(none)") + " op " +
                  std::to_string(static_cast<int>(c.operation)) + " " + c.element);
-    EXPECT_EQ(rebuilt.count, c.count);
-    EXPECT_EQ(rebuilt.value, c.written);
+    auto [value, count] = edited(list, {c.operation, "S", "k", c.element, data});
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(value, c.written);
   }
 }
 
-TEST(RebuildList, KeepsLongValuesWhole) {
+// A missing key, or one with an empty value, reads as each edit's own
+// element until one writes; the element then goes into the profile, so one
+// that would break its line writes nothing.
+TEST(ListValue, AKeyWithoutValueReadsAsTheElement) {
+  for (std::optional<std::string_view> value : {std::optional<std::string_view>(), {""}}) {
+    ListValue list;
+    list.read(value);
+    EXPECT_EQ(edited(list, {kRemove, "S", "k", "a", {}}).second, 0u);
+    EXPECT_EQ(edited(list, {kAdd, "S", "k", "b\nc", {}}).second, 0u);
+    using Edited = std::pair<std::string, std::size_t>;
+    EXPECT_EQ(edited(list, {kReplace, "S", "k", "x", "d,e"}), Edited("d,e", 1));
+    // Once written, the list is the one written.
+    EXPECT_EQ(edited(list, {kAdd, "S", "k", "f", {}}), Edited("d,e,f", 3));
+  }
+}
+
+TEST(ListValue, KeepsLongValuesWhole) {
   std::string element(20000, 'e');
-  std::string list = "a," + element + ",b";
-  RebuiltList rebuilt = rebuild_list(kReplace, list, element, std::string(30000, 'f'));
-  EXPECT_EQ(rebuilt.count, 3u);
-  EXPECT_EQ(rebuilt.value, "a," + std::string(30000, 'f') + ",b");
+  std::string data(30000, 'f');
+  ListValue list;
+  list.read("a," + element + ",b");
+  auto [value, count] = edited(list, {kReplace, "S", "k", element, data});
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(value, "a," + data + ",b");
 }
 
 }  // namespace
