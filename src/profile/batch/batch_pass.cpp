@@ -19,6 +19,7 @@
 #include "profile/batch/section_chain.h"
 #include "profile/core/line_blocks.h"
 #include "profile/core/name_index.h"
+#include "profile/core/syntax.h"
 #include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
 #include "profile/write/verbatim_copy.h"
@@ -141,7 +142,8 @@ class BatchPass {
   bool copying() const { return copying_; }
 
   void take(std::string_view line) {
-    if (classify_line(line) == LineClass::section_header) {
+    std::string_view key;
+    if (syntax_.classify(line, key) == LineClass::section_header) {
       take_header(line);
     } else if (copying_) {
       output_.write_line(line);
@@ -174,7 +176,7 @@ class BatchPass {
 
  private:
   void take_header(std::string_view header) {
-    std::size_t part = by_name_.take_part(section_name_of(header));
+    std::size_t part = by_name_.take_part(syntax_.section_of(header));
     bool removed = part != kNone && by_name_.removes(part);
     if (!removed) end_chain();
     copying_ = part == kNone;
@@ -199,6 +201,7 @@ class BatchPass {
     chain_.reset();
   }
 
+  const ClassicSyntax syntax_{};
   LineWriter& output_;
   EditsByName by_name_;
   SectionChain chain_;

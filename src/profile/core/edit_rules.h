@@ -60,7 +60,7 @@ constexpr bool adds_lines(Verb verb) {
 template <typename Output, typename Keys, typename Syntax = ClassicSyntax>
 class EditRules {
  public:
-  EditRules(Output& output, Keys& keys, const Syntax& syntax = Syntax())
+  EditRules(Output& output, Keys& keys, Syntax syntax = Syntax())
       : output_(output), keys_(keys), syntax_(syntax), edit_(keys.edit()) {}
 
   // Nothing the rules do changes another line of the section: the caller
@@ -90,12 +90,14 @@ class EditRules {
       close(SectionEnd::next_header);
       return false;
     }
-    if (kind == LineClass::comment) {
-      output_.write_line(line);
-    } else if (edit_ == SectionEdit::blind_write) {
+    if (edit_ == SectionEdit::blind_write && kind != LineClass::comment) {
       write_blind(line);
     } else if (syntax_.holds_back(kind, line)) {
+      // Rule D: the line waits for a line with text.
       held_.hold(line);
+    } else if (kind == LineClass::comment) {
+      // Comment lines stay where they are, in front of the lines held back.
+      output_.write_line(line);
     } else {
       other_line(line, kind, key);
     }
@@ -103,14 +105,15 @@ class EditRules {
   }
 
   // Rule E: the section ends. The key lines it lacks go in front of the
-  // lines held back, which the profile's last section loses.
+  // lines held back, which come back as the syntax has them come back in
+  // front of the next header or at the profile's end.
   void close(SectionEnd end) {
     if (!finished_) write_added();
     finished_ = true;
     if (end == SectionEnd::next_header) {
       held_.give_back(output_);
     } else {
-      held_.drop();
+      held_.end_profile(output_);
     }
   }
 
@@ -244,7 +247,7 @@ class EditRules {
 
   Output& output_;
   Keys& keys_;
-  const Syntax& syntax_;
+  const Syntax syntax_;
   const SectionEdit edit_;
   typename Syntax::HeldLines held_;
   EditCounts counts_;
@@ -256,7 +259,7 @@ class EditRules {
 template <typename Syntax = ClassicSyntax>
 class OneRequest {
  public:
-  explicit OneRequest(const Request& request, const Syntax& syntax = Syntax())
+  explicit OneRequest(const Request& request, Syntax syntax = Syntax())
       : request_(request), syntax_(syntax) {}
 
   SectionEdit edit() const {
@@ -283,7 +286,7 @@ class OneRequest {
 
  private:
   const Request& request_;
-  const Syntax& syntax_;
+  const Syntax syntax_;
   bool done_ = false;
 };
 

@@ -66,13 +66,14 @@ class ClassicSyntax {
     return line.substr(0, first_non_blank(line));
   }
 
-  // Blank lines wait until a line with text comes: a key line added at the
-  // end of the section goes in front of them, comment lines pass them, and
-  // the profile's last section loses them.
+  // Where a key line added to a section goes: in front of the lines at the
+  // section's end that are held back. Blank lines wait until a line with
+  // text comes, and comment lines pass them.
   bool holds_back(LineClass kind, std::string_view line) const {
     return kind == LineClass::other && first_non_blank(line) == line.size();
   }
-  // The lines held back, as they come back: each as an empty line.
+  // The lines held back, as they come back: each as an empty line, and at
+  // the end of the profile not at all.
   class HeldLines {
    public:
     void hold(std::string_view) { ++count_; }
@@ -80,7 +81,10 @@ class ClassicSyntax {
     void give_back(Output& output) {
       for (; count_ > 0; --count_) output.end_line();
     }
-    void drop() { count_ = 0; }
+    template <typename Output>
+    void end_profile(Output&) {
+      count_ = 0;
+    }
 
    private:
     std::size_t count_ = 0;

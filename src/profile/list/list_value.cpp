@@ -25,34 +25,12 @@ std::optional<ElementList::Written> ListValue::edit(const Request& edit) {
     elements_.assign(source_);
   }
   std::optional<ElementList::Written> done;
-  switch (edit.verb) {
-    case Verb::add_to_list:
-      done = elements_.add(edit.value, edit.data);
-      break;
-    case Verb::remove_from_list:
-      done = elements_.remove(edit.value);
-      break;
-    case Verb::replace_in_list:
-      done = elements_.replace(edit.value, edit.data);
-      break;
-    case Verb::write:
-    case Verb::write_quoted:
-    case Verb::write_blind:
-    case Verb::prepend:
-    case Verb::append:
-    case Verb::write_pair:
-    case Verb::delete_pair:
-    case Verb::comment_pair:
-    case Verb::comment_out:
-    case Verb::remove:
-    case Verb::remove_section:
-    case Verb::read:
-    case Verb::read_section:
-    case Verb::list_sections:
-    case Verb::list_keys:
-    case Verb::clean_up:
-    case Verb::merge:
-      break;  // no list edit
+  if (edit.verb == Verb::add_to_list) {
+    done = elements_.add(edit.value, edit.data);
+  } else if (edit.verb == Verb::remove_from_list) {
+    done = elements_.remove(edit.value);
+  } else if (edit.verb == Verb::replace_in_list) {
+    done = elements_.replace(edit.value, edit.data);
   }
   if (done) written_ = true;
   return done;
