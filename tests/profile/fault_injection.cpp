@@ -57,6 +57,7 @@ const Entry kEntries[] = {
     {"write", install<&SystemCalls::write>},
     {"lseek", install<&SystemCalls::lseek>},
     {"fcntl", install<&SystemCalls::fcntl>},
+    {"fcntl_lock", install<&SystemCalls::fcntl_lock>},
     {"fsync", install<&SystemCalls::fsync>},
     {"flock", install<&SystemCalls::flock>},
     {"fstat", install<&SystemCalls::fstat>},

@@ -364,8 +364,8 @@ TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
 
 TEST(Replacement, CallsThatMustSucceedForANewProfile) {
   // With every invocation of one of these failing, the write must not happen.
-  for (const char* name : {"read", "write", "fsync", "flock", "fstat", "stat", "renameat", "fchmod",
-                           "close", "open"}) {
+  for (const char* name : {"read", "write", "fsync", "flock", "fcntl_lock", "fstat", "stat",
+                           "renameat", "fchmod", "close", "open"}) {
     TempDir dir;
     dir.write("p.ini", kOld);
     std::int16_t result;
