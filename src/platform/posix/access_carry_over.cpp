@@ -19,14 +19,22 @@ bool group_matters(mode_t mode) {
   return ((mode >> 3) & 07) != (mode & 07);
 }
 
-// Ownership first: a change of owner may clear the set-id bits. The group
-// may differ only where that changes nobody's rights.
-bool carry_over_owner(const struct stat& old, int to) {
-  if (platform::calls().fchown(to, old.st_uid, old.st_gid) == 0) return true;
-  if (platform::calls().fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
+enum class Ownership { kept, owner_not_kept, failed };
+
+// Ownership first: a change of owner may clear the set-id bits. The owner
+// must stay; the group may differ only where that changes nobody's rights.
+Ownership carry_over_owner(const struct stat& old, int to) {
+  if (platform::calls().fchown(to, old.st_uid, old.st_gid) == 0) return Ownership::kept;
+  const bool group_given = platform::calls().fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
+  const int error = errno;
   struct stat now;
-  if (platform::calls().fstat(to, &now) != 0) return false;
-  return now.st_gid == old.st_gid || !group_matters(old.st_mode);
+  if (platform::calls().fstat(to, &now) != 0) return Ownership::failed;
+  if (now.st_uid != old.st_uid) return Ownership::owner_not_kept;
+  if (group_given || now.st_gid == old.st_gid || !group_matters(old.st_mode)) {
+    return Ownership::kept;
+  }
+  errno = error;
+  return Ownership::failed;
 }
 
 bool unsupported(int error) {
@@ -91,15 +99,24 @@ bool carry_over_attributes(int from, int to) {
   return true;
 }
 
+// What follows the owner and group: the bits before the attributes, since
+// an access ACL sets the group bits anew.
+bool carry_over_bits_and_attributes(const struct stat& old, int from, int to) {
+  return platform::calls().fchmod(to, old.st_mode & 07777) == 0 && carry_over_attributes(from, to);
+}
+
 }  // namespace
 
-bool carry_over_access(int from, int to) {
+CarriedAccess carry_over_access(int from, int to) {
+  using Outcome = CarriedAccess::Outcome;
   struct stat old;
-  if (platform::calls().fstat(from, &old) != 0) return false;
-  if (!carry_over_owner(old, to)) return false;
-  // The bits before the attributes: an access ACL sets the group bits anew.
-  if (platform::calls().fchmod(to, old.st_mode & 07777) != 0) return false;
-  return carry_over_attributes(from, to);
+  if (platform::calls().fstat(from, &old) != 0) return {Outcome::failed, {}};
+  Ownership ownership = carry_over_owner(old, to);
+  if (ownership == Ownership::owner_not_kept) {
+    return {Outcome::owner_not_kept, "uid " + std::to_string(old.st_uid)};
+  }
+  bool carried = ownership == Ownership::kept && carry_over_bits_and_attributes(old, from, to);
+  return {carried ? Outcome::carried : Outcome::failed, {}};
 }
 
 }  // namespace quillbox

@@ -118,7 +118,8 @@ bool TemporaryFile::copy_into_named() {
     if (got == 0) break;
     if (!platform::write_all(fd_.get(), block.data(), static_cast<std::size_t>(got))) return false;
   }
-  return carry_over_access(unnamed.get(), fd_.get()) && platform::sync(fd_.get());
+  return carry_over_access(unnamed.get(), fd_.get()).outcome == CarriedAccess::Outcome::carried &&
+         platform::sync(fd_.get());
 }
 
 Placement TemporaryFile::replace(const std::string& name, long long) {

@@ -1,6 +1,8 @@
 #include "profile/write/safe_replacement.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/access_carry_over.h"
 #include "platform/file_location.h"
@@ -35,8 +37,8 @@ Replacement failed(Outcome outcome, Action action) {
 }
 
 // A failure for a reason of the engine's own.
-Replacement refused_for(Outcome outcome, Action action, std::string_view reason) {
-  return {outcome, 0, action, {}, reason};
+Replacement refused_for(Outcome outcome, Action action, std::string reason) {
+  return {outcome, 0, action, {}, std::move(reason)};
 }
 
 }  // namespace
@@ -80,7 +82,12 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   }
   Replacement written = write_new_contents(in, file.fd(), pass);
   if (written.outcome != Outcome::done) return written;
-  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) {
+  CarriedAccess access = carry_over_access(in, file.fd());
+  if (access.outcome == CarriedAccess::Outcome::owner_not_kept) {
+    return refused_for(Outcome::refused, Action::replace,
+                       "its owner (" + access.owner + ") cannot be kept");
+  }
+  if (access.outcome != CarriedAccess::Outcome::carried || !platform::sync(file.fd())) {
     return failed(Outcome::io, Action::replace);
   }
   if (!still_holds(location, old)) {
@@ -105,7 +112,7 @@ enum class Attempt { done, try_again, missing_now };
 // How long a profile that went missing is looked for again.
 constexpr long long kMissingGrace = 50;
 
-constexpr std::string_view kLockedReason = "another writer held its lock for the whole wait";
+constexpr const char* kLockedReason = "another writer held its lock for the whole wait";
 
 Attempt create_missing(const FileName& file, const ProfilePass& missing, long long deadline,
                        Replacement& report) {
