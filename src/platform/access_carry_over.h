@@ -22,7 +22,9 @@ struct CarriedAccess {
 
 // Gives the file open on `to` what the file open on `from` has: its owner,
 // its group (which may differ only where its members have no rights beyond
-// everybody's), its bits and every attribute (an ACL among them).
+// everybody's), its bits and every attribute (an ACL among them). POSIX:
+// never the file capabilities, and the set-user-ID and set-group-ID bits
+// only as the kernel keeps them on a write of `from` by this process.
 // Windows: the owner only where this process may give the file away.
 CarriedAccess carry_over_access(int from, int to);
 

@@ -59,6 +59,7 @@ const Entry kEntries[] = {
     {"fcntl", install<&SystemCalls::fcntl>},
     {"fcntl_lock", install<&SystemCalls::fcntl_lock>},
     {"fsync", install<&SystemCalls::fsync>},
+    {"ftruncate", install<&SystemCalls::ftruncate>},
     {"flock", install<&SystemCalls::flock>},
     {"fstat", install<&SystemCalls::fstat>},
     {"fstatat", install<&SystemCalls::fstatat>},

@@ -279,6 +279,24 @@ TEST(Replacement, RealPermissionsAreRespected) {
   EXPECT_FALSE(dir.exists("locked/new.ini"));
 }
 
+TEST(Replacement, ASetIdProfileIsLeftAsItWasWhenItsBitsCannotBeSettled) {
+  // The truncation that has the kernel clear the set-id bits as a write
+  // would: when it fails, nothing is replaced.
+  TempDir dir;
+  dir.write("p.ini", kOld);
+  ASSERT_EQ(chmod(dir.file("p.ini").c_str(), 04755), 0);
+  long truncations = 0;
+  {
+    FailingCall failing("ftruncate", -1);
+    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
+    truncations = failing.count();
+  }
+  EXPECT_GE(truncations, 1);
+  EXPECT_EQ(dir.read("p.ini"), kOld);
+  EXPECT_EQ(mode_of(dir.file("p.ini")) & 07777, 04755u);
+  EXPECT_EQ(dir.entries(), Names{"p.ini"});
+}
+
 // What a write leaves when one call fails: the old bytes with result 0, or
 // the new bytes with the normal result; never a temporary file.
 struct Scenario {

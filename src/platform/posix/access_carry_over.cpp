@@ -76,6 +76,9 @@ bool attribute_value(int fd, const char* name, std::string& value) {
   }
 }
 
+// The file's capabilities, which a write of the file drops.
+constexpr std::string_view kCapabilities = "security.capability";
+
 // Sets one attribute; one the new file already holds with the same value
 // (a security label the system gave it) counts as carried over.
 bool carry_over_attribute(int from, int to, const char* name) {
@@ -93,16 +96,29 @@ bool carry_over_attributes(int from, int to) {
     const char* name = names.data() + at;
     std::size_t length = std::string_view(name, names.size() - at).find('\0');
     if (length == std::string_view::npos) return false;
-    if (!carry_over_attribute(from, to, name)) return false;
+    if (name != kCapabilities && !carry_over_attribute(from, to, name)) return false;
     at += length + 1;
   }
   return true;
 }
 
+// A write of the profile by this process would clear its set-user-ID bit,
+// and its set-group-ID bit where the kernel says so (by this process's
+// capabilities, the group's execute bit and membership). A truncation
+// follows the same rule: truncating the new file to its own length has the
+// kernel clear what that write would have cleared.
+bool drop_set_id_bits_as_a_write_would(const struct stat& old, int to) {
+  if ((old.st_mode & (S_ISUID | S_ISGID)) == 0) return true;
+  struct stat now;
+  if (platform::calls().fstat(to, &now) != 0) return false;
+  return platform::calls().ftruncate(to, now.st_size) == 0;
+}
+
 // What follows the owner and group: the bits before the attributes, since
 // an access ACL sets the group bits anew.
 bool carry_over_bits_and_attributes(const struct stat& old, int from, int to) {
-  return platform::calls().fchmod(to, old.st_mode & 07777) == 0 && carry_over_attributes(from, to);
+  return platform::calls().fchmod(to, old.st_mode & 07777) == 0 &&
+         carry_over_attributes(from, to) && drop_set_id_bits_as_a_write_would(old, to);
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ int ioctl_call(int fd, unsigned long request, void* argument) {
 }
 
 const SystemCalls kRealCalls = {
-    open_call,       openat_call, ::close,     ::read,      ::write,    ::lseek,  fcntl_call,
-    fcntl_lock_call, ::fsync,     ::flock,     ::fstat,     ::fstatat,  ::stat,   ::lstat,
-    ::renameat,      ::renameat2, ::linkat,    ::unlinkat,  ::fchmod,   ::fchown, ::readlink,
-    ::flistxattr,    ::fgetxattr, ::fsetxattr, ::getrandom, ioctl_call,
+    open_call,       openat_call,  ::close,     ::read,      ::write,     ::lseek,    fcntl_call,
+    fcntl_lock_call, ::fsync,      ::ftruncate, ::flock,     ::fstat,     ::fstatat,  ::stat,
+    ::lstat,         ::renameat,   ::renameat2, ::linkat,    ::unlinkat,  ::fchmod,   ::fchown,
+    ::readlink,      ::flistxattr, ::fgetxattr, ::fsetxattr, ::getrandom, ioctl_call,
 };
 
 SystemCalls current_calls = kRealCalls;

@@ -20,6 +20,7 @@ struct SystemCalls {
   int (*fcntl)(int fd, int command, int argument);
   int (*fcntl_lock)(int fd, int command, struct flock* lock);
   int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
   int (*flock)(int fd, int operation);
   int (*fstat)(int fd, struct stat* status);
   int (*fstatat)(int directory, const char* path, struct stat* status, int flags);
