@@ -125,9 +125,11 @@ long long monotonic_milliseconds();
 // Waits that long, also when a signal comes meanwhile.
 void pause_milliseconds(long milliseconds);
 
-// Takes an exclusive advisory lock on fd, waiting for it until the
-// monotonic clock reaches deadline; false when the wait ran out or the call
-// failed.
+// Takes a writer's exclusive advisory lock on the file open on fd, which
+// must be open for writing, waiting for it until the monotonic clock
+// reaches deadline; false when the wait ran out (Failure::busy) or a call
+// failed. On POSIX systems that is two locks, so that other programs'
+// writers wait too: a flock and a record lock on the whole file.
 bool lock_exclusive_until(int fd, long long deadline);
 
 // Lets go of the file open on fd, which is about to be replaced, while its

@@ -1,6 +1,7 @@
 // What a rewritten profile keeps besides its bytes, and when it is not
-// rewritten at all: its ACL and extended attributes, its group when only the
-// owner cannot be kept; a profile this process may not write (by mode, ACL,
+// rewritten at all: its ACL and extended attributes, its owner, its group
+// (or not, where the group grants nothing beyond everybody); a profile whose
+// owner cannot be kept, that this process may not write (by mode, ACL,
 // immutable or append-only attribute), or whose directory is append-only or
 // immutable, is left exactly as it was. Also the
 // limits around the replacement: memory that runs out ends a command with a
@@ -153,36 +154,62 @@ TEST(KeptThroughReplacement, UserAttributesAreKept) {
   }});
 }
 
-TEST(KeptThroughReplacement, GroupIsKeptWhenOnlyTheOwnerCannotBe) {
+TEST(KeptThroughReplacement, OwnerAndGroupAreKeptInASharedSetGroupIdDirectory) {
   if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
-  // A shared directory of group 3000; the writer is a member of that group,
-  // not the owner: the new file is its own, but stays in the group.
+  // A directory that gives its group to new files, and a profile of that
+  // group that its owner writes: both stay.
   expect_every_rewrite_keeps(
       {.prepare =
            [](const std::string& directory, const std::string& target) {
              ASSERT_EQ(chown(directory.c_str(), kOwner, kSharedGroup), 0);
-             ASSERT_EQ(chmod(directory.c_str(), 0775), 0);
+             ASSERT_EQ(chmod(directory.c_str(), 02770), 0);
              ASSERT_EQ(chown(target.c_str(), kOwner, kSharedGroup), 0);
-             ASSERT_EQ(chmod(target.c_str(), 0664), 0);
+             ASSERT_EQ(chmod(target.c_str(), 0660), 0);
            },
-       .as = {.user = kWriter, .group = kWriter, .supplementary_groups = {kSharedGroup}},
-       .expected_owner = kWriter,
-       .expected_group = kSharedGroup});
+       .as = {.user = kOwner, .group = kOwner, .supplementary_groups = {kSharedGroup}}});
 }
 
 TEST(KeptThroughReplacement, GroupMayChangeWhereItGrantsNothingBeyondEverybody) {
   if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
-  // A drop box: the writer may enter and write the directory but not list
-  // it, and the profile gives its group no more than everybody else.
+  // The owner writes a profile of a group she is not in, in a drop box (she
+  // may enter and write the directory but not list it): the profile gives
+  // its group no more than everybody else, so it may take her group.
   expect_every_rewrite_keeps({.prepare =
                                   [](const std::string& directory, const std::string& target) {
                                     ASSERT_EQ(chown(target.c_str(), kOwner, kSharedGroup), 0);
                                     ASSERT_EQ(chmod(target.c_str(), 0666), 0);
                                     ASSERT_EQ(chmod(directory.c_str(), 0333), 0);
                                   },
-                              .as = {.user = kWriter, .group = kWriter},
-                              .expected_owner = kWriter,
-                              .expected_group = kWriter});
+                              .as = {.user = kOwner, .group = kOwner},
+                              .expected_group = kOwner});
+}
+
+TEST(UnwritableProfile, AGroupMembersWriteLeavesTheOwnersProfileAsItWas) {
+  if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
+  // A member of the profile's group may write it, but the new file would be
+  // hers: she could then take the owner's access away.
+  TempDir dir;
+  ASSERT_EQ(chown(dir.path().c_str(), kOwner, kSharedGroup), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 02770), 0);
+  const std::string profile = dir.file("p.ini");
+  write_file(profile, "[S]\nk=1\n");
+  ASSERT_EQ(chown(profile.c_str(), kOwner, kSharedGroup), 0);
+  ASSERT_EQ(chmod(profile.c_str(), 0660), 0);
+  const Snapshot before = snapshot(dir.path());
+  Outcome got = launch({.args = {"write", "p.ini", "S", "k", "2"},
+                        .directory = dir.path(),
+                        .user = kWriter,
+                        .group = kWriter,
+                        .supplementary_groups = {kSharedGroup}});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "\nquillbox : cannot replace 'p.ini': its owner (uid 1001) cannot be kept\n");
+  const struct stat after = status_of(profile);
+  EXPECT_EQ(after.st_uid, kOwner);
+  EXPECT_EQ(after.st_gid, kSharedGroup);
+  EXPECT_EQ(after.st_mode & 07777, 0660u);
+  Snapshot now = snapshot(dir.path());
+  EXPECT_TRUE(now == before) << describe_difference(before, now);
 }
 
 // ---- Profiles this process may not write.
@@ -242,9 +269,16 @@ const std::vector<Refusal>& refusals() {
                  {{kUserObj, 6}, {kUser, 4, ordinary}, {kGroupObj, 6}, {kMask, 6}, {kOther, 6}}));
        },
        false},
-      {"group that cannot be kept and grants less than everybody has",
+      {"another user's profile that everybody may write",
        [](const std::string& target, uid_t) {
          if (chown(target.c_str(), kOwner, kSharedGroup) != 0) return std::string("chown failed");
+         return chmod(target.c_str(), 0666) == 0 ? std::string() : std::string("chmod failed");
+       },
+       false},
+      {"group that cannot be kept and grants less than everybody has",
+       [](const std::string& target, uid_t ordinary) {
+         // The writer's own profile, of a group she is not in.
+         if (chown(target.c_str(), ordinary, kSharedGroup) != 0) return std::string("chown failed");
          return chmod(target.c_str(), 0646) == 0 ? std::string() : std::string("chmod failed");
        },
        false},

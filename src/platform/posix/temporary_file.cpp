@@ -118,7 +118,8 @@ bool TemporaryFile::copy_into_named() {
     if (got == 0) break;
     if (!platform::write_all(fd_.get(), block.data(), static_cast<std::size_t>(got))) return false;
   }
-  return carry_over_access(unnamed.get(), fd_.get()) && platform::sync(fd_.get());
+  return carry_over_access(unnamed.get(), fd_.get()).outcome == CarriedAccess::Outcome::carried &&
+         platform::sync(fd_.get());
 }
 
 Placement TemporaryFile::replace(const std::string& name, long long) {
@@ -182,8 +183,9 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
 // exclusively, and the new contents are renamed over it once it is locked
 // and still there (another writer may have replaced it meanwhile).
 Placement TemporaryFile::place_by_placeholder(const std::string& name, long long deadline) {
+  // Opened for writing: a write lock needs that.
   int fd = platform::calls().openat(directory_, name.c_str(),
-                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                     creation_mode(access_));
   if (fd < 0) return errno == EEXIST ? Placement::name_taken : Placement::failed;
   platform::FileDescriptor placeholder(fd);

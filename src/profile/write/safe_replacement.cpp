@@ -1,6 +1,8 @@
 #include "profile/write/safe_replacement.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/access_carry_over.h"
 #include "platform/file_location.h"
@@ -36,8 +38,8 @@ Replacement failed(Outcome outcome, Action action) {
 }
 
 // A failure for a reason of the engine's own.
-Replacement refused_for(Outcome outcome, Action action, std::string_view reason) {
-  return {outcome, 0, action, {}, reason};
+Replacement refused_for(Outcome outcome, Action action, std::string reason) {
+  return {outcome, 0, action, {}, std::move(reason)};
 }
 
 }  // namespace
@@ -95,7 +97,12 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
     written.outcome = Outcome::kept;
     return written;
   }
-  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) {
+  CarriedAccess access = carry_over_access(in, file.fd());
+  if (access.outcome == CarriedAccess::Outcome::owner_not_kept) {
+    return refused_for(Outcome::refused, Action::replace,
+                       "its owner (" + access.owner + ") cannot be kept");
+  }
+  if (access.outcome != CarriedAccess::Outcome::carried || !platform::sync(file.fd())) {
     return failed(Outcome::io, Action::replace);
   }
   if (!still_holds(location, old)) {
@@ -115,7 +122,7 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
 // replaced the profile meanwhile.
 enum class Attempt { done, try_again };
 
-constexpr std::string_view kLockedReason = "another writer held its lock for the whole wait";
+constexpr const char* kLockedReason = "another writer held its lock for the whole wait";
 
 Attempt create_missing(const FileName& file, const ProfilePass& missing, long long deadline,
                        Replacement& report) {
