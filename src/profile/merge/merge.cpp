@@ -108,7 +108,8 @@ Result<std::int16_t> merge_into(const FileName& target, const FileName& source) 
   Result<Merged> merged = merge_profile_into(target, source);
   if (!merged) return merged.failure();
   if (merged->source_missing) {
-    return Failure(Error::missing, "nothing to merge: '" + source.utf8() + "' does not exist");
+    return Failure(Error::missing,
+                   "nothing to merge: '" + escape_controls(source.utf8()) + "' does not exist");
   }
   return merged->headers;
 }
