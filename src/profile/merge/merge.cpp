@@ -36,7 +36,7 @@ Source load_source(const FileName& source) {
   ProfileFile file(source);
   if (!file.is_open()) {
     if (file.missing()) return {};
-    return {std::nullopt, failure_of(Error::unreadable, Action::read, source, file.cause())};
+    return {std::nullopt, file.failure(source)};
   }
   LineReader reader(file.fd());
   std::optional<TextBlock> text = TextBlock::read(reader);
