@@ -18,8 +18,11 @@
 // other systems a file without a mark is its bytes.
 //
 // A file that does not exist gives Error::missing; one that exists but cannot
-// be opened or read (a directory, say) gives Error::unreadable. Files are
-// named by a std::filesystem::path or by a FileName (UTF-8).
+// be opened or read (a directory, say) gives Error::unreadable, and so does a
+// character or block device, which is never opened ("not a regular file":
+// it could give bytes without end, or wait for input). The null device
+// reads as an empty file. Files are named by a std::filesystem::path or by
+// a FileName (UTF-8).
 #pragma once
 
 #include <cstddef>

@@ -35,6 +35,11 @@ bool write_to_stream(int stream, std::string_view text);
 // count read, 0 at the end of the input, -1 on failure.
 std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size);
 
+// Is the stream a regular file, and the very file that path names (links
+// followed: the same device and file number, as the system's file ID
+// tells on Windows)? False when either cannot be looked at.
+bool stream_is_file(int stream, const char* path);
+
 // Can the stream give back bytes it has read (a file can; a pipe or a
 // terminal cannot)?
 bool can_unread(int stream);

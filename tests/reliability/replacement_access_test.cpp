@@ -424,18 +424,24 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-TEST(MemoryRunsOut, EndlessInputsEndWithAMessageAndChangeNothing) {
+TEST(MemoryRunsOut, ALineLargerThanMemoryEndsWithAMessageAndChangesNothing) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory does not fit the cap: skipped";
   TempDir dir;
   ASSERT_EQ(run_capped({"version"}, dir.path()).status, 1)
       << "the program does not start under " << kAddressSpaceKiB << " KiB";
   write_file(dir.file("t.ini"), "[S]\na=1\n");
   const Snapshot before = snapshot(dir.path());
+  // One line of 1 GiB of NUL bytes that takes no room on the disk (a sparse
+  // file), beside the directory that must not change.
+  TempDir elsewhere;
+  const std::string zeros = elsewhere.file("zeros.ini");
+  write_file(zeros, "");
+  ASSERT_EQ(truncate(zeros.c_str(), 1024 * static_cast<off_t>(kMiB)), 0);
   const std::vector<std::vector<std::string>> cases = {
-      {"read", "/dev/zero", "S", "k"},
-      {"read_section", "/dev/zero", "S"},
-      {"@/dev/zero"},
-      {"merge", dir.file("t.ini"), "/dev/zero"},
+      {"read", zeros, "S", "k"},
+      {"read_section", zeros, "S"},
+      {"@" + zeros},
+      {"merge", dir.file("t.ini"), zeros},
   };
   for (const std::vector<std::string>& words : cases) {
     Outcome got = run_capped(words, dir.path());

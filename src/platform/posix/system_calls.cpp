@@ -141,21 +141,28 @@ bool rewind(int fd) {
   return calls().lseek(fd, 0, SEEK_SET) == 0;
 }
 
-bool is_directory(int fd) {
-  struct stat status;
-  return calls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+namespace {
+
+// Is it the null device, under whatever name (a chroot's, a container's)?
+bool is_null_device(const struct stat& native) {
+  struct stat null;
+  return S_ISCHR(native.st_mode) && calls().stat("/dev/null", &null) == 0 &&
+         S_ISCHR(null.st_mode) && native.st_rdev == null.st_rdev;
 }
 
-namespace {
+FileKind kind_of(const struct stat& native) {
+  if (S_ISREG(native.st_mode)) return FileKind::regular;
+  if (S_ISDIR(native.st_mode)) return FileKind::directory;
+  const bool device = S_ISCHR(native.st_mode) || S_ISBLK(native.st_mode);
+  return device && !is_null_device(native) ? FileKind::device : FileKind::other;
+}
 
 FileStatus status_from(const struct stat& native) {
   FileStatus status;
   status.device = static_cast<std::uint64_t>(native.st_dev);
   status.file = static_cast<std::uint64_t>(native.st_ino);
   status.size = native.st_size > 0 ? static_cast<std::uint64_t>(native.st_size) : 0;
-  status.kind = S_ISREG(native.st_mode)   ? FileKind::regular
-                : S_ISDIR(native.st_mode) ? FileKind::directory
-                                          : FileKind::other;
+  status.kind = kind_of(native);
   return status;
 }
 
@@ -171,6 +178,11 @@ std::optional<FileStatus> status_of_path(const char* path) {
   struct stat native;
   if (calls().stat(path, &native) != 0) return std::nullopt;
   return status_from(native);
+}
+
+bool names_a_device(const char* path) {
+  std::optional<FileStatus> status = status_of_path(path);
+  return status && status->kind == FileKind::device;
 }
 
 Failure last_failure() {
