@@ -39,6 +39,13 @@ Replacement refused_for(Outcome outcome, Action action, std::string_view reason)
   return {outcome, 0, action, {}, reason};
 }
 
+// A step of the temporary file that failed, for its own reason or the
+// system's.
+Replacement temporary_failed(const TemporaryFile& file) {
+  if (file.refusal().empty()) return failed(Outcome::io, Action::replace);
+  return refused_for(Outcome::io, Action::replace, file.refusal());
+}
+
 }  // namespace
 
 Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass) {
@@ -75,8 +82,8 @@ Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
-  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
-    return failed(Outcome::io, Action::replace);
+  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only, deadline)) {
+    return temporary_failed(file);
   }
   Replacement written = write_new_contents(in, file.fd(), pass);
   if (written.outcome != Outcome::done) return written;
@@ -87,9 +94,7 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
     return refused_for(Outcome::io, Action::replace, "another process moved it meanwhile");
   }
   platform::release_file_before_replacing(in);
-  if (file.replace(location.name, deadline) != Placement::placed) {
-    return failed(Outcome::io, Action::replace);
-  }
+  if (file.replace(location.name, deadline) != Placement::placed) return temporary_failed(file);
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
   platform::sync(location.directory.get());
@@ -219,6 +224,12 @@ Replacement replace_or_create_reporting(const FileName& file, const ProfilePass&
                                         const ProfilePass* missing) {
   if (file.empty()) {
     return refused_for(Outcome::missing, Action::read, "the file name is empty");
+  }
+  // A program whose temporary files were removed is ending: it changes
+  // nothing more.
+  if (platform::clean_up_begun()) {
+    return refused_for(Outcome::io, Action::replace,
+                       platform::reason_of(platform::Recording::ending));
   }
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
