@@ -181,8 +181,4 @@ void remove_recorded_names() noexcept {
   errno = saved_errno;
 }
 
-bool clean_up_begun() noexcept {
-  return ending();
-}
-
 }  // namespace quillbox::platform

@@ -94,9 +94,6 @@ class RecordedName {
 // taken_away() or their rename failing.
 void remove_recorded_names() noexcept;
 
-// Has remove_recorded_names() begun in this process?
-bool clean_up_begun() noexcept;
-
 // The unit's removal of one name in the directory open on `directory`, for
 // remove_recorded_names(): async-signal-safe on POSIX; errno may change.
 void remove_name_in(int directory, const char* name) noexcept;

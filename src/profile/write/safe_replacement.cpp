@@ -225,12 +225,6 @@ Replacement replace_or_create_reporting(const FileName& file, const ProfilePass&
   if (file.empty()) {
     return refused_for(Outcome::missing, Action::read, "the file name is empty");
   }
-  // A program whose temporary files were removed is ending: it changes
-  // nothing more.
-  if (platform::clean_up_begun()) {
-    return refused_for(Outcome::io, Action::replace,
-                       platform::reason_of(platform::Recording::ending));
-  }
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
   long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
