@@ -121,9 +121,10 @@ void TemporaryFile::forget_name() {
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory, NewFileAccess access) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access, long long deadline) {
   directory_ = directory;
   access_ = access;
+  deadline_ = deadline;
   return create_named();
 }
 

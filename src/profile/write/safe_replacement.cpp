@@ -42,6 +42,13 @@ Replacement refused_for(Outcome outcome, Action action, std::string reason) {
   return {outcome, 0, action, {}, std::move(reason)};
 }
 
+// A step of the temporary file that failed, for its own reason or the
+// system's.
+Replacement temporary_failed(const TemporaryFile& file) {
+  if (file.refusal().empty()) return failed(Outcome::io, Action::replace);
+  return refused_for(Outcome::io, Action::replace, std::string(file.refusal()));
+}
+
 }  // namespace
 
 Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass) {
@@ -86,8 +93,8 @@ bool holds_new_contents(int in, int out, const platform::FileStatus& old) {
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
-  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
-    return failed(Outcome::io, Action::replace);
+  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only, deadline)) {
+    return temporary_failed(file);
   }
   Replacement written = write_new_contents(in, file.fd(), pass);
   if (written.outcome != Outcome::done) return written;
@@ -109,9 +116,7 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
     return refused_for(Outcome::io, Action::replace, "another process moved it meanwhile");
   }
   platform::release_file_before_replacing(in);
-  if (file.replace(location.name, deadline) != Placement::placed) {
-    return failed(Outcome::io, Action::replace);
-  }
+  if (file.replace(location.name, deadline) != Placement::placed) return temporary_failed(file);
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
   platform::sync(location.directory.get());
