@@ -184,9 +184,11 @@ def merge_memory_sources():
     one_byte_created = "[s]\n" + "".join(f"{chr(97 + k)}=\n" for k in range(26))
     sections = "".join(f"[s{s}]\nk=v\n" for s in range(1_000_000))
     sections_created = "\n".join(f"[s{s}]\nk=v\n" for s in range(1_000_000))
+    long_value = "[s]\nk=" + "x" * 100_000_000 + "\n"
     return [("1,000,000 keys", keys, keys),
             ("1,000,000 one-byte keys", one_byte, one_byte_created),
-            ("1,000,000 sections", sections, sections_created)]
+            ("1,000,000 sections", sections, sections_created),
+            ("one value of 100 MB", long_value, long_value)]
 
 
 # Names of 16 bytes for the crafted-names workload: lower-case letters and
