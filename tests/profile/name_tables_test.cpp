@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kNames = 30000;
 // At the load of the tables here (under 1/2), a chain this long among
 // 30,000 names comes about far less than once in 10^15 runs, whatever the
-// key (the longest in 300 runs was 32); hashed without a key, the names
+// key (the longest in 300 runs was 36); hashed without a key, the names
 // below make one chain of 30,000.
 constexpr std::size_t kLongestProbe = 400;
 

@@ -77,7 +77,7 @@ inline std::size_t folded_hash(std::string_view name) {
     last |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
   }
   hash = folded_multiply(fold_word(last) ^ key.k1, hash ^ 0x9E3779B97F4A7C15ull);
-  return static_cast<std::size_t>(folded_multiply(hash ^ key.k0, 0xD6E8FEB86659FD93ull) | 1);
+  return static_cast<std::size_t>(hash | 1);
 }
 
 }  // namespace quillbox
