@@ -232,44 +232,92 @@ bool LineReader::read_again(std::size_t count) {
   return true;
 }
 
+// A line whose bytes are all read is a view into the buffer; a longer one
+// is assembled from its pieces.
 bool LineReader::take_line(std::string_view& line) {
-  bool carrying = false;
-  long_line_.clear();
+  bool ends = false;
+  if (!take_piece(line, ends)) return false;
+  if (ends) return true;
+  long_line_.assign(line);
+  std::string_view piece;
+  while (take_piece(piece, ends)) {
+    long_line_.append(piece);
+    if (ends) {
+      line = long_line_;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LineReader::take_piece(std::string_view& piece, bool& ends_line) {
   for (;;) {
     if (begin_ == end_ && !fill()) {
-      if (!carrying || failed_) return false;
-      line = long_line_;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      last_had_line_feed_ = false;
-      first_line_seen_ = true;
+      if (!in_line_ || failed_) {
+        in_line_ = held_cr_ = false;
+        return false;
+      }
+      // The text ends inside the line: a CR held back was its last byte,
+      // which belongs to the line end.
+      piece = {};
+      ends_line = true;
+      end_line(false, false);
       return true;
     }
     const char* start = block_.data() + begin_;
-    const char* feed = platform::find_byte(start, end_ - begin_, '\n');
+    if (held_cr_) {
+      held_cr_ = false;
+      if (*start == '\n') {
+        ++begin_;
+        piece = {};
+        ends_line = true;
+        end_line(true, true);
+        return true;
+      }
+      piece = "\r";
+      ends_line = false;
+      return true;
+    }
+    in_line_ = true;
+    const std::size_t size = end_ - begin_;
+    const char* feed = platform::find_byte(start, size, '\n');
     if (feed == nullptr) {
-      long_line_.append(start, end_ - begin_);
       begin_ = end_;
-      carrying = true;
-      continue;
+      held_cr_ = start[size - 1] == '\r';
+      if (held_cr_ && size == 1) continue;
+      piece = std::string_view(start, held_cr_ ? size - 1 : size);
+      ends_line = false;
+      return true;
     }
-    std::size_t length = static_cast<std::size_t>(feed - start);
+    const std::size_t length = static_cast<std::size_t>(feed - start);
     begin_ += length + 1;
-    if (carrying) {
-      long_line_.append(start, length);
-      line = long_line_;
-    } else {
-      line = std::string_view(start, length);
-    }
-    bool crlf = !line.empty() && line.back() == '\r';
-    if (crlf) line.remove_suffix(1);
-    if (!first_line_seen_) {
-      first_line_crlf_ = crlf;
-      first_line_ended_ = true;
-    }
-    first_line_seen_ = true;
-    last_had_line_feed_ = true;
+    piece = std::string_view(start, length);
+    const bool crlf = !piece.empty() && piece.back() == '\r';
+    if (crlf) piece.remove_suffix(1);
+    ends_line = true;
+    end_line(true, crlf);
     return true;
   }
+}
+
+void LineReader::end_line(bool line_feed, bool crlf) {
+  in_line_ = false;
+  if (!first_line_seen_ && line_feed) {
+    first_line_crlf_ = crlf;
+    first_line_ended_ = true;
+  }
+  first_line_seen_ = true;
+  last_had_line_feed_ = line_feed;
+}
+
+bool LineReader::next_piece(std::string_view& piece, bool& ends_line) {
+  if (pending_) {
+    pending_ = false;
+    piece = pending_line_;
+    ends_line = true;
+    return true;
+  }
+  return take_piece(piece, ends_line);
 }
 
 bool LineReader::next(std::string_view& line) {
@@ -287,7 +335,7 @@ void LineReader::look_ahead() {
 }
 
 std::string_view LineReader::buffered_lines() const {
-  if (pending_ || begin_ == end_) return {};
+  if (pending_ || in_line_ || held_cr_ || begin_ == end_) return {};
   std::string_view rest(block_.data() + begin_, end_ - begin_);
   std::size_t last_feed = rest.rfind('\n');
   if (last_feed == std::string_view::npos) return {};
@@ -306,6 +354,7 @@ bool LineReader::rewind() {
   if (!rewind_source()) return false;
   begin_ = end_ = 0;
   long_line_.clear();
+  in_line_ = held_cr_ = false;
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
   decoder_.reset();
   raw_size_ = 0;

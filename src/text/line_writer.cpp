@@ -37,10 +37,16 @@ void LineWriter::begin_text(const TextForm& form) {
   if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
 }
 
+// A long text is encoded a slice at a time, so that its stored form never
+// stands in memory whole.
 void LineWriter::write_encoded(std::string_view bytes) {
-  encoded_.clear();
-  encoder_->encode(bytes, encoded_);
-  write_stored(encoded_);
+  do {
+    std::string_view slice = bytes.substr(0, kBufferSize / 4);
+    bytes.remove_prefix(slice.size());
+    encoded_.clear();
+    encoder_->encode(slice, encoded_);
+    write_stored(encoded_);
+  } while (!bytes.empty());
 }
 
 void LineWriter::write_stored_otherwise(std::string_view bytes) {

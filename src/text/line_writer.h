@@ -60,7 +60,14 @@ class LineWriter {
 
   // Every text written had a form in the encoding and ended on a whole
   // character (always so for the bytes as they are).
-  bool encoded_everything() const { return !encoder_ || encoder_->whole(); }
+  bool encoded_everything() const { return !unheld_ && (!encoder_ || encoder_->whole()); }
+
+  // A text that went into the contents on the way but is not written (a
+  // later edit undid it): without a form in the encoding, it makes
+  // encoded_everything() false, as if it had been written.
+  void check_unwritten(std::string_view text) {
+    if (encoder_ && !unheld_ && !encoder_->holds(text)) unheld_ = true;
+  }
 
   // The end of the current line.
   void end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
@@ -97,6 +104,7 @@ class LineWriter {
   bool crlf_;
   bool failed_ = false;
   std::optional<TextEncoder> encoder_;
+  bool unheld_ = false;  // check_unwritten() found a text without a form
   std::string encoded_;  // what the encoder made of the last text
 };
 

@@ -38,6 +38,28 @@ struct Case {
   std::vector<std::string> lines;
 };
 
+// Lines put together from the reader's pieces; none but those of the first
+// line, which the reader has looked ahead at, is longer than a read.
+Lines read_in_pieces(const std::string& text, std::size_t block_size) {
+  test::TextFile file(text);
+  LineReader reader(file.fd(), block_size);
+  Lines result;
+  result.crlf = reader.first_line_ends_with_crlf();
+  std::string line;
+  std::string_view piece;
+  bool ends = false;
+  while (reader.next_piece(piece, ends)) {
+    EXPECT_TRUE(result.lines.empty() || piece.size() <= block_size) << piece;
+    line.append(piece);
+    if (!ends) continue;
+    result.lines.push_back(line);
+    result.last_had_line_feed = reader.last_had_line_feed();
+    line.clear();
+  }
+  EXPECT_EQ(line, "") << "a line left under way";
+  return result;
+}
+
 TEST(LineReader, SplitsLinesAsTheTextFormatSays) {
   using namespace std::string_literals;
   const Case cases[] = {
@@ -59,7 +81,16 @@ TEST(LineReader, SplitsLinesAsTheTextFormatSays) {
       {"x\xEF\xBB\xBF\n", {"x\xEF\xBB\xBF"}},  // ... only at the very start
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read_all(c.text).lines, c.lines) << "text: " << c.text;
+    const Lines whole = read_all(c.text);
+    EXPECT_EQ(whole.lines, c.lines) << "text: " << c.text;
+    // Lines that the reads cut anywhere, CR LF included, whole or in pieces.
+    for (std::size_t block_size = 1; block_size <= 5; ++block_size) {
+      for (const Lines& got : {read_all(c.text, block_size), read_in_pieces(c.text, block_size)}) {
+        EXPECT_EQ(got.lines, c.lines) << "text: " << c.text << ", blocks of " << block_size;
+        EXPECT_EQ(got.last_had_line_feed, whole.last_had_line_feed) << c.text;
+        EXPECT_EQ(got.crlf, whole.crlf) << c.text;
+      }
+    }
   }
 }
 
