@@ -39,6 +39,8 @@ Replacement refused_for(Outcome outcome, Action action, std::string_view reason)
   return {outcome, 0, action, {}, reason};
 }
 
+constexpr std::string_view kHeldReason = "another process held it for the whole wait";
+
 }  // namespace
 
 Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass) {
@@ -88,6 +90,10 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   }
   platform::release_file_before_replacing(in);
   if (file.replace(location.name, deadline) != Placement::placed) {
+    // Busy: another process held the profile until the deadline.
+    if (platform::last_failure() == platform::Failure::busy) {
+      return refused_for(Outcome::locked, Action::replace, kHeldReason);
+    }
     return failed(Outcome::io, Action::replace);
   }
   // The new contents are in place; a directory that cannot be synced does
@@ -127,8 +133,7 @@ Attempt try_once(const FileName& file, const ProfilePass& existing, const Profil
     report = failed(outcome_of(failure, Outcome::unreadable), Action::replace);
     // Busy: another process held a lease on the profile for the whole wait.
     if (failure == platform::Failure::busy) {
-      report = refused_for(Outcome::locked, Action::replace,
-                           "another process held it for the whole wait");
+      report = refused_for(Outcome::locked, Action::replace, kHeldReason);
     }
     if (failure != platform::Failure::missing) return Attempt::done;
     // Only a profile that is surely not there is created.
