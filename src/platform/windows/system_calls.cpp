@@ -29,6 +29,7 @@ const SystemCalls kRealCalls = {
     ::SetFilePointerEx,
     ::GetConsoleMode,
     ::GetConsoleOutputCP,
+    ::GetConsoleCP,
     ::WriteConsoleW,
 };
 
