@@ -104,7 +104,9 @@ constexpr const char* kPipedRoundTrip =
 
 TEST(WindowsCodePages, AValuePipedFromReadToWriteArrivesAsItWas) {
   // "Größe" in code page 1252: the profile is ANSI.
-  const std::string ansi_line = "m=Gr\xF6\xDF" "e\r\n";
+  const std::string ansi_line =
+      "m=Gr\xF6\xDF"
+      "e\r\n";
   const struct {
     const char* target;
     std::string before;  // empty: the target is missing

@@ -5,12 +5,12 @@
 // replacement alone, and is waited for until the write's deadline (the
 // lock's 10 s); nothing but the profile is ever left in the folder.
 #include <gtest/gtest.h>
-#include <quillbox/carry_out.hpp>
 #include <quillbox/profile.h>
 #include <windows.h>
 
 #include <chrono>
 #include <memory>
+#include <quillbox/carry_out.hpp>
 #include <string>
 #include <thread>
 #include <vector>

@@ -32,7 +32,7 @@ class WindowsStandardInput : public ::testing::Test {
   }
 };
 
-const std::string kCafe = "caf\xC3\xA9";  // café
+const std::string kCafe = "caf\xC3\xA9";                // café
 const std::string kNihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
 
 TEST_F(WindowsStandardInput, BytesAreTakenInTheConsolesCodePage) {
@@ -69,11 +69,11 @@ TEST_F(WindowsStandardInput, WhatTheProgramPrintsReadsBackAsItWas) {
     UINT code_page;
     std::string text;
   } cases[] = {
-      {850, kCafe + "\xC3\x9F\xC3\x86\xE2\x95\xAC"},  // café ßÆ╬
-      {437, kCafe + "\xC3\xB1\xCE\xA3\xE2\x88\x9A"},  // café ñΣ√
+      {850, kCafe + "\xC3\x9F\xC3\x86\xE2\x95\xAC"},   // café ßÆ╬
+      {437, kCafe + "\xC3\xB1\xCE\xA3\xE2\x88\x9A"},   // café ñΣ√
       {1252, kCafe + "\xE2\x82\xAC\xC5\x93\xC3\xBF"},  // café €œÿ
-      {932, kNihon + "=\xEF\xBD\xB1\xE3\x81\x82"},  // 日本=ｱあ
-      {1251, "\xD0\x96\xD1\x8F"},  // Жя
+      {932, kNihon + "=\xEF\xBD\xB1\xE3\x81\x82"},     // 日本=ｱあ
+      {1251, "\xD0\x96\xD1\x8F"},                      // Жя
       {65001, kCafe + " " + kNihon + " \xF0\x9F\x98\x80"},
   };
   for (const auto& c : cases) {

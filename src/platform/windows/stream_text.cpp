@@ -90,7 +90,8 @@ std::wstring wide_of_characters(std::string_view bytes, UINT code_page, DWORD fl
 
 void append_utf8(std::string& text, std::wstring_view wide) {
   const int count = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return;
   const std::size_t at = text.size();
   text.resize(at + static_cast<std::size_t>(size));
