@@ -56,7 +56,7 @@ class TemporaryFile {
   // file has that name. The object then owns nothing more to remove. Where
   // another program that holds the profile open blocks the replacement
   // (Windows), that is waited for until the monotonic clock reaches
-  // deadline.
+  // deadline, and then it fails busy (platform::last_failure()).
   Placement replace(const std::string& name, long long deadline);
 
   // Gives the file the name `name` only while no file has it: name_taken

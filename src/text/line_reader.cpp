@@ -7,6 +7,7 @@
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
 #include "platform/platform.h"
+#include "text/unmarked_utf16.h"
 #include "text/utf8_text.h"
 
 namespace quillbox {
@@ -31,14 +32,25 @@ bool may_be_cut_mark(std::string_view bytes) {
   return false;
 }
 
-// A short first read may hold only part of a byte-order mark: reads on, after
-// the `size` bytes at text, until the mark is whole or the bytes are plainly
-// not one. The result of the last read (0 at the end, -1 on failure).
+// How many bytes of the text's start tell its form: a byte-order mark, or
+// the start of UTF-16 without one.
+std::size_t start_wanted(std::string_view start) {
+  if (may_be_cut_mark(start)) return kByteOrderMark.size();
+  return unmarked_utf16_wanted(start);
+}
+
+// The most bytes that start_wanted asks for.
+constexpr std::size_t kStartRoom = kUnmarkedUtf16Window + 1;
+
+// A short first read may hold only part of what tells the text's form:
+// reads on, after the `size` bytes at text (room for kStartRoom), until
+// that is whole or the text ends. The result of the last read (0 at the
+// end, -1 on failure).
 template <class Read>
-ssize_t complete_byte_order_mark(Read read, char* text, std::size_t& size) {
+ssize_t complete_start(Read read, char* text, std::size_t& size) {
   ssize_t got = 1;
-  while (may_be_cut_mark(std::string_view(text, size))) {
-    got = read(text + size, kByteOrderMark.size() - size);
+  for (std::size_t wanted; (wanted = start_wanted(std::string_view(text, size))) > size;) {
+    got = read(text + size, wanted - size);
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
@@ -80,7 +92,7 @@ bool LineReader::fill() {
   begin_ = end_ = 0;
   if (decoder_) return fill_decoded();
   if (at_end_) return false;
-  if (block_.empty()) block_.resize(block_size_ + kPageSize + kByteOrderMark.size());
+  if (block_.empty()) block_.resize(std::max(block_size_, kStartRoom) + kPageSize);
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
@@ -94,7 +106,7 @@ bool LineReader::fill() {
   std::size_t size = static_cast<std::size_t>(got);
   if (!started_) {
     auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
-    got = complete_byte_order_mark(read, block_.data() + base, size);
+    got = complete_start(read, block_.data() + base, size);
   }
   if (got <= 0) {
     failed_ = got < 0;
@@ -168,6 +180,10 @@ void LineReader::start_text() {
     start_decoding(TextEncoding::utf16be, kUtf16Marks[1].size(), 0);
     return;
   }
+  if (std::optional<TextEncoding> utf16 = unmarked_utf16(start)) {
+    start_decoding(*utf16, 0, 0);
+    return;
+  }
   unsigned code_page = platform::ansi_code_page();
   if (code_page != 0 && !text_is_utf8()) start_decoding(TextEncoding::ansi, 0, code_page);
 }
@@ -179,9 +195,9 @@ void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, un
   form_.byte_order_mark = mark_size > 0;
   form_.code_page = code_page;
   decoder_.emplace(encoding, code_page);
-  // The first read may hold a few bytes more than a block (a cut mark).
-  raw_.resize(block_size_ + kByteOrderMark.size());
   std::string_view first(block_.data() + begin_ + mark_size, end_ - begin_ - mark_size);
+  // The first read may hold more than a block (the rest of its start).
+  raw_.resize(std::max(block_size_ + kByteOrderMark.size(), first.size()));
   first.copy(raw_.data(), first.size());
   raw_size_ = first.size();
   block_.resize(raw_.size() * TextDecoder::kGrowth);

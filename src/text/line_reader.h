@@ -9,8 +9,10 @@
 //
 // The text's form (text_form.h) is found at its start: a byte-order mark
 // of UTF-8, UTF-16LE (FF FE) or UTF-16BE (FE FF) is not part of the first
-// line; the lines of a UTF-16 text are delivered in generalised UTF-8
-// (utf8_text.h), so that every unit of it, paired or not, is kept. Where
+// line, and UTF-16 without its mark is told by its first bytes
+// (unmarked_utf16.h); the lines of a UTF-16 text are delivered in
+// generalised UTF-8 (utf8_text.h), so that every unit of it, paired or
+// not, is kept. Where
 // the system has an ANSI code page (Windows), a text without a mark that
 // is not UTF-8 up to its end is in that code page, and its lines are
 // delivered in UTF-8 too (ansi_text.h). Any other text is its bytes.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ansi_code_page.h"
 #include "platform/platform.h"
 
 namespace quillbox {
@@ -34,6 +35,12 @@ LineWriter::~LineWriter() = default;
 void LineWriter::begin_text(const TextForm& form) {
   crlf_ = form.crlf;
   if (form.encoding != TextEncoding::utf8) encoder_.emplace(form.encoding, form.code_page);
+  // Bytes that are not UTF-8 would make the text read as ANSI next time,
+  // and every line of it as other characters.
+  if (form.encoding == TextEncoding::utf8 && !form.byte_order_mark &&
+      platform::ansi_code_page() != 0) {
+    utf8_check_.emplace();
+  }
   if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
 }
 

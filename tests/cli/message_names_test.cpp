@@ -134,7 +134,9 @@ TEST(MessageNames, FailuresShowTheFileNameEscaped) {
 TEST(MessageNames, AResponseFileInUtf16WithoutItsMarkIsNamedEscaped) {
   TempDir dir;
   const std::string name = "r\x1b[2J\n";
-  dir.write(name, std::string("r\0e\0a\0d\0\n\0", 10));
+  // UTF-16 without its mark that begins with a character beyond ASCII,
+  // which the reader does not take for UTF-16.
+  dir.write(name, std::string("\xE9\0r\0\n\0", 6));
   const Outcome got = launch({.args = {"@" + name}, .directory = dir.path(), .argv0 = "quillbox"});
   EXPECT_EQ(got.status, 5);
   EXPECT_EQ(got.err,

@@ -30,6 +30,7 @@ const SystemCalls kRealCalls = {
     ::SetFilePointerEx,
     ::GetConsoleMode,
     ::GetConsoleOutputCP,
+    ::GetConsoleCP,
     ::WriteConsoleW,
 };
 

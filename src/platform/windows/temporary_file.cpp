@@ -180,7 +180,11 @@ Placement TemporaryFile::replace(const std::string& name, long long deadline) {
       return Placement::failed;
     }
     long long left = deadline - platform::monotonic_milliseconds();
-    if (left <= 0) return Placement::failed;
+    if (left <= 0) {
+      // The holder's reason, not the system's words for the last refusal.
+      platform::note_failure(ERROR_SHARING_VIOLATION);
+      return Placement::failed;
+    }
     Sleep(static_cast<DWORD>(std::min<long long>(pause, left)));
     if (pause < 64) pause *= 2;
   }

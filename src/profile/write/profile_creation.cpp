@@ -22,15 +22,15 @@ Replacement temporary_failed(const TemporaryFile& file, Outcome outcome) {
   return {Outcome::io, 0, Action::create, {}, std::string(file.refusal())};
 }
 
-// Runs the pass over an empty input into fd and flushes it to storage.
+// Runs the pass over an empty input into fd, in the form of a new profile,
+// and flushes it to storage.
 Replacement write_contents(int fd, const ProfilePass& pass) {
   LineReader nothing(-1);
   LineWriter output(fd);
-  bool ok = true;
-  std::int16_t result = pass(nothing, output, ok);
-  if (!ok) return ended(Outcome::unchanged, 0);
+  Replacement written = run_pass(nothing, output, pass);
+  if (written.outcome != Outcome::done) return written;
   if (!output.flush() || !platform::sync(fd)) return failed(Outcome::io);
-  return ended(Outcome::done, result);
+  return written;
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ Replacement temporary_failed(const TemporaryFile& file) {
   return refused_for(Outcome::io, Action::replace, std::string(file.refusal()));
 }
 
+constexpr std::string_view kHeldReason = "another process held it for the whole wait";
+
 }  // namespace
 
 Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass) {
@@ -116,7 +118,13 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
     return refused_for(Outcome::io, Action::replace, "another process moved it meanwhile");
   }
   platform::release_file_before_replacing(in);
-  if (file.replace(location.name, deadline) != Placement::placed) return temporary_failed(file);
+  if (file.replace(location.name, deadline) != Placement::placed) {
+    // Busy: another process held the profile until the deadline.
+    if (platform::last_failure() == platform::Failure::busy) {
+      return refused_for(Outcome::locked, Action::replace, std::string(kHeldReason));
+    }
+    return temporary_failed(file);
+  }
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
   platform::sync(location.directory.get());
@@ -149,8 +157,7 @@ Attempt try_once(const FileName& file, const ProfilePass& existing, const Profil
     report = failed(outcome_of(failure, Outcome::unreadable), Action::replace);
     // Busy: another process held a lease on the profile for the whole wait.
     if (failure == platform::Failure::busy) {
-      report = refused_for(Outcome::locked, Action::replace,
-                           "another process held it for the whole wait");
+      report = refused_for(Outcome::locked, Action::replace, std::string(kHeldReason));
     }
     if (failure != platform::Failure::missing) return Attempt::done;
     // Only a profile that is surely not there is created. (Opening it
