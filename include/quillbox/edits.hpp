@@ -104,9 +104,12 @@ struct Applied {
 //              beginning with "[" or ";" or holding "=", a section name
 //              holding "]", an empty section name or key); a text that goes into the
 //              profile has no form in its encoding (bytes that are not UTF-8
-//              for a UTF-16 or ANSI profile, a character the code page
-//              lacks: no look-alike or "?" stands in); the profile is not a
-//              regular file, or this process may not write it
+//              for a UTF-16 or ANSI profile, and on Windows for a UTF-8 one
+//              without a mark or a new one, which would then read as ANSI;
+//              a character the code page lacks: no look-alike or "?"
+//              stands in), also when a later edit takes it out again; the
+//              profile is not a regular file, or this process may not write
+//              it
 //   missing    the profile must be created but its directory does not exist
 //   unreadable the profile cannot be opened or read to its end
 //   locked     another writer held the profile's lock, or another process

@@ -40,7 +40,9 @@ class FileDescriptor {
 // file server does for its clients), which is asked to end and waited out
 // for up to lock_wait_limit() ms: a FIFO without a writer opens at once and
 // reads as empty. A profile found missing is looked for once more, past
-// its writers (see exists()).
+// its writers (see exists()). A device is opened as it is on POSIX systems
+// (a reader asks names_a_device first); Windows refuses every device (NUL
+// and the console included) with ERROR_ACCESS_DENIED.
 int open_for_reading(const char* path);
 
 // Opens path for reading and writing without making it the controlling
@@ -60,10 +62,11 @@ bool write_all(int fd, const void* buffer, size_t count);
 // Moves the file position back to the start; false on failure.
 bool rewind(int fd);
 
-// Is the file open on fd a directory? False also when that cannot be told.
-bool is_directory(int fd);
-
-enum class FileKind { regular, directory, other };
+// A device is a character or block device other than the null device; the
+// null device (which reads as empty), a FIFO and a socket are `other`. On
+// Windows, whose opens refuse every device (see open_for_reading), no file
+// is a `device`.
+enum class FileKind { regular, directory, device, other };
 
 // Which file a name or an open file is, of what kind, and how large.
 struct FileStatus {
@@ -84,6 +87,12 @@ std::optional<FileStatus> status_of(int fd);
 // cannot be had (last_failure() tells why). Waits for no writer of a
 // profile: the writer that calls it holds the profile's lock.
 std::optional<FileStatus> status_of_path(const char* path);
+
+// Does path name (links followed) a file of FileKind::device? Looked at
+// before a read opens it, since opening a device can do something of its
+// own. False when it cannot be told, and on Windows, whose
+// open_for_reading refuses every device before any byte is read.
+bool names_a_device(const char* path);
 
 // Why the last call of this module failed, in the terms callers decide by.
 enum class Failure {
@@ -125,9 +134,11 @@ long long monotonic_milliseconds();
 // Waits that long, also when a signal comes meanwhile.
 void pause_milliseconds(long milliseconds);
 
-// Takes an exclusive advisory lock on fd, waiting for it until the
-// monotonic clock reaches deadline; false when the wait ran out or the call
-// failed.
+// Takes a writer's exclusive advisory lock on the file open on fd, which
+// must be open for writing, waiting for it until the monotonic clock
+// reaches deadline; false when the wait ran out (Failure::busy) or a call
+// failed. On POSIX systems that is two locks, so that other programs'
+// writers wait too: a flock and a record lock on the whole file.
 bool lock_exclusive_until(int fd, long long deadline);
 
 // Lets go of the file open on fd, which is about to be replaced, while its

@@ -7,6 +7,7 @@
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
 #include "platform/platform.h"
+#include "text/unmarked_utf16.h"
 #include "text/utf8_text.h"
 
 namespace quillbox {
@@ -31,14 +32,25 @@ bool may_be_cut_mark(std::string_view bytes) {
   return false;
 }
 
-// A short first read may hold only part of a byte-order mark: reads on, after
-// the `size` bytes at text, until the mark is whole or the bytes are plainly
-// not one. The result of the last read (0 at the end, -1 on failure).
+// How many bytes of the text's start tell its form: a byte-order mark, or
+// the start of UTF-16 without one.
+std::size_t start_wanted(std::string_view start) {
+  if (may_be_cut_mark(start)) return kByteOrderMark.size();
+  return unmarked_utf16_wanted(start);
+}
+
+// The most bytes that start_wanted asks for.
+constexpr std::size_t kStartRoom = kUnmarkedUtf16Window + 1;
+
+// A short first read may hold only part of what tells the text's form:
+// reads on, after the `size` bytes at text (room for kStartRoom), until
+// that is whole or the text ends. The result of the last read (0 at the
+// end, -1 on failure).
 template <class Read>
-ssize_t complete_byte_order_mark(Read read, char* text, std::size_t& size) {
+ssize_t complete_start(Read read, char* text, std::size_t& size) {
   ssize_t got = 1;
-  while (may_be_cut_mark(std::string_view(text, size))) {
-    got = read(text + size, kByteOrderMark.size() - size);
+  for (std::size_t wanted; (wanted = start_wanted(std::string_view(text, size))) > size;) {
+    got = read(text + size, wanted - size);
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
@@ -80,7 +92,7 @@ bool LineReader::fill() {
   begin_ = end_ = 0;
   if (decoder_) return fill_decoded();
   if (at_end_) return false;
-  if (block_.empty()) block_.resize(block_size_ + kPageSize + kByteOrderMark.size());
+  if (block_.empty()) block_.resize(std::max(block_size_, kStartRoom) + kPageSize);
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
@@ -94,7 +106,7 @@ bool LineReader::fill() {
   std::size_t size = static_cast<std::size_t>(got);
   if (!started_) {
     auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
-    got = complete_byte_order_mark(read, block_.data() + base, size);
+    got = complete_start(read, block_.data() + base, size);
   }
   if (got <= 0) {
     failed_ = got < 0;
@@ -168,6 +180,10 @@ void LineReader::start_text() {
     start_decoding(TextEncoding::utf16be, kUtf16Marks[1].size(), 0);
     return;
   }
+  if (std::optional<TextEncoding> utf16 = unmarked_utf16(start)) {
+    start_decoding(*utf16, 0, 0);
+    return;
+  }
   unsigned code_page = platform::ansi_code_page();
   if (code_page != 0 && !text_is_utf8()) start_decoding(TextEncoding::ansi, 0, code_page);
 }
@@ -179,9 +195,9 @@ void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, un
   form_.byte_order_mark = mark_size > 0;
   form_.code_page = code_page;
   decoder_.emplace(encoding, code_page);
-  // The first read may hold a few bytes more than a block (a cut mark).
-  raw_.resize(block_size_ + kByteOrderMark.size());
   std::string_view first(block_.data() + begin_ + mark_size, end_ - begin_ - mark_size);
+  // The first read may hold more than a block (the rest of its start).
+  raw_.resize(std::max(block_size_ + kByteOrderMark.size(), first.size()));
   first.copy(raw_.data(), first.size());
   raw_size_ = first.size();
   block_.resize(raw_.size() * TextDecoder::kGrowth);
@@ -232,44 +248,92 @@ bool LineReader::read_again(std::size_t count) {
   return true;
 }
 
+// A line whose bytes are all read is a view into the buffer; a longer one
+// is assembled from its pieces.
 bool LineReader::take_line(std::string_view& line) {
-  bool carrying = false;
-  long_line_.clear();
+  bool ends = false;
+  if (!take_piece(line, ends)) return false;
+  if (ends) return true;
+  long_line_.assign(line);
+  std::string_view piece;
+  while (take_piece(piece, ends)) {
+    long_line_.append(piece);
+    if (ends) {
+      line = long_line_;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LineReader::take_piece(std::string_view& piece, bool& ends_line) {
   for (;;) {
     if (begin_ == end_ && !fill()) {
-      if (!carrying || failed_) return false;
-      line = long_line_;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      last_had_line_feed_ = false;
-      first_line_seen_ = true;
+      if (!in_line_ || failed_) {
+        in_line_ = held_cr_ = false;
+        return false;
+      }
+      // The text ends inside the line: a CR held back was its last byte,
+      // which belongs to the line end.
+      piece = {};
+      ends_line = true;
+      end_line(false, false);
       return true;
     }
     const char* start = block_.data() + begin_;
-    const char* feed = platform::find_byte(start, end_ - begin_, '\n');
+    if (held_cr_) {
+      held_cr_ = false;
+      if (*start == '\n') {
+        ++begin_;
+        piece = {};
+        ends_line = true;
+        end_line(true, true);
+        return true;
+      }
+      piece = "\r";
+      ends_line = false;
+      return true;
+    }
+    in_line_ = true;
+    const std::size_t size = end_ - begin_;
+    const char* feed = platform::find_byte(start, size, '\n');
     if (feed == nullptr) {
-      long_line_.append(start, end_ - begin_);
       begin_ = end_;
-      carrying = true;
-      continue;
+      held_cr_ = start[size - 1] == '\r';
+      if (held_cr_ && size == 1) continue;
+      piece = std::string_view(start, held_cr_ ? size - 1 : size);
+      ends_line = false;
+      return true;
     }
-    std::size_t length = static_cast<std::size_t>(feed - start);
+    const std::size_t length = static_cast<std::size_t>(feed - start);
     begin_ += length + 1;
-    if (carrying) {
-      long_line_.append(start, length);
-      line = long_line_;
-    } else {
-      line = std::string_view(start, length);
-    }
-    bool crlf = !line.empty() && line.back() == '\r';
-    if (crlf) line.remove_suffix(1);
-    if (!first_line_seen_) {
-      first_line_crlf_ = crlf;
-      first_line_ended_ = true;
-    }
-    first_line_seen_ = true;
-    last_had_line_feed_ = true;
+    piece = std::string_view(start, length);
+    const bool crlf = !piece.empty() && piece.back() == '\r';
+    if (crlf) piece.remove_suffix(1);
+    ends_line = true;
+    end_line(true, crlf);
     return true;
   }
+}
+
+void LineReader::end_line(bool line_feed, bool crlf) {
+  in_line_ = false;
+  if (!first_line_seen_ && line_feed) {
+    first_line_crlf_ = crlf;
+    first_line_ended_ = true;
+  }
+  first_line_seen_ = true;
+  last_had_line_feed_ = line_feed;
+}
+
+bool LineReader::next_piece(std::string_view& piece, bool& ends_line) {
+  if (pending_) {
+    pending_ = false;
+    piece = pending_line_;
+    ends_line = true;
+    return true;
+  }
+  return take_piece(piece, ends_line);
 }
 
 bool LineReader::next(std::string_view& line) {
@@ -287,7 +351,7 @@ void LineReader::look_ahead() {
 }
 
 std::string_view LineReader::buffered_lines() const {
-  if (pending_ || begin_ == end_) return {};
+  if (pending_ || in_line_ || held_cr_ || begin_ == end_) return {};
   std::string_view rest(block_.data() + begin_, end_ - begin_);
   std::size_t last_feed = rest.rfind('\n');
   if (last_feed == std::string_view::npos) return {};
@@ -306,6 +370,7 @@ bool LineReader::rewind() {
   if (!rewind_source()) return false;
   begin_ = end_ = 0;
   long_line_.clear();
+  in_line_ = held_cr_ = false;
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
   decoder_.reset();
   raw_size_ = 0;

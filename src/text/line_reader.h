@@ -9,8 +9,10 @@
 //
 // The text's form (text_form.h) is found at its start: a byte-order mark
 // of UTF-8, UTF-16LE (FF FE) or UTF-16BE (FE FF) is not part of the first
-// line; the lines of a UTF-16 text are delivered in generalised UTF-8
-// (utf8_text.h), so that every unit of it, paired or not, is kept. Where
+// line, and UTF-16 without its mark is told by its first bytes
+// (unmarked_utf16.h); the lines of a UTF-16 text are delivered in
+// generalised UTF-8 (utf8_text.h), so that every unit of it, paired or
+// not, is kept. Where
 // the system has an ANSI code page (Windows), a text without a mark that
 // is not UTF-8 up to its end is in that code page, and its lines are
 // delivered in UTF-8 too (ansi_text.h). Any other text is its bytes.
@@ -44,6 +46,16 @@ class LineReader {
   // or when a read failed.
   bool next(std::string_view& line);
 
+  // The next piece of the line under way, or of the next line when none
+  // is: as much of it as is read, valid until the next call; ends_line
+  // tells whether it is the line's last piece (then without the line end).
+  // A line whose bytes are all read comes in one piece. A CR that may be
+  // part of the line end waits until the next byte tells. False, as for
+  // next(), at the end of the text or when a read failed; a line under way
+  // is then ended (by an empty piece) when the text ended, not when a read
+  // failed. No other call may come between the pieces of one line.
+  bool next_piece(std::string_view& piece, bool& ends_line);
+
   // A read of the file failed: what was delivered is not the whole text.
   bool failed() const { return failed_; }
 
@@ -76,7 +88,8 @@ class LineReader {
 
   // The lines' bytes already read but not yet delivered, up to and including
   // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
-  // (or while look_ahead() holds a line). Valid until the next call.
+  // (or while look_ahead() holds a line, or a line is under way in pieces).
+  // Valid until the next call.
   std::string_view buffered_lines() const;
 
   // Starts the text again from its first byte (fd must be a regular file);
@@ -98,6 +111,8 @@ class LineReader {
   bool fill();
   bool fill_decoded();
   bool take_line(std::string_view& line);
+  bool take_piece(std::string_view& piece, bool& ends_line);
+  void end_line(bool line_feed, bool crlf);
   void start_text();
   bool text_is_utf8();
   bool read_again(std::size_t count);
@@ -115,6 +130,8 @@ class LineReader {
   std::size_t begin_ = 0;  // first unread byte in block_
   std::size_t end_ = 0;    // one past the last valid byte in block_
   std::string long_line_;  // a line that spans blocks, assembled here
+  bool in_line_ = false;   // a line is under way in pieces
+  bool held_cr_ = false;   // ... and the CR that ended its last piece is held back
   // A text stored in another encoding: its bytes as read, of which the
   // first raw_size_ are still to be decoded into block_.
   std::optional<TextDecoder> decoder_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ansi_code_page.h"
 #include "platform/platform.h"
 
 namespace quillbox {
@@ -34,13 +35,25 @@ LineWriter::~LineWriter() = default;
 void LineWriter::begin_text(const TextForm& form) {
   crlf_ = form.crlf;
   if (form.encoding != TextEncoding::utf8) encoder_.emplace(form.encoding, form.code_page);
+  // Bytes that are not UTF-8 would make the text read as ANSI next time,
+  // and every line of it as other characters.
+  if (form.encoding == TextEncoding::utf8 && !form.byte_order_mark &&
+      platform::ansi_code_page() != 0) {
+    utf8_check_.emplace();
+  }
   if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
 }
 
+// A long text is encoded a slice at a time, so that its stored form never
+// stands in memory whole.
 void LineWriter::write_encoded(std::string_view bytes) {
-  encoded_.clear();
-  encoder_->encode(bytes, encoded_);
-  write_stored(encoded_);
+  do {
+    std::string_view slice = bytes.substr(0, kBufferSize / 4);
+    bytes.remove_prefix(slice.size());
+    encoded_.clear();
+    encoder_->encode(slice, encoded_);
+    write_stored(encoded_);
+  } while (!bytes.empty());
 }
 
 void LineWriter::write_stored_otherwise(std::string_view bytes) {

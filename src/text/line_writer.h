@@ -13,6 +13,7 @@
 #include "text/text_encoder.h"
 #include "text/text_form.h"
 #include "text/uninitialized_allocator.h"
+#include "text/utf8_text.h"
 
 namespace quillbox {
 
@@ -33,7 +34,8 @@ class LineWriter {
 
   // Stores what follows in form: its line end, its encoding (the engine's
   // UTF-8 given to write() is encoded to it), and its byte-order mark,
-  // written now.
+  // written now. Where a text without a mark that is not UTF-8 reads as
+  // ANSI (Windows), a UTF-8 text without one holds only UTF-8.
   void begin_text(const TextForm& form);
 
   // Text, no line end.
@@ -42,6 +44,7 @@ class LineWriter {
       write_encoded(bytes);
       return;
     }
+    if (utf8_check_) utf8_check_->feed(bytes);
     write_stored(bytes);
   }
 
@@ -59,8 +62,23 @@ class LineWriter {
   }
 
   // Every text written had a form in the encoding and ended on a whole
-  // character (always so for the bytes as they are).
-  bool encoded_everything() const { return !encoder_ || encoder_->whole(); }
+  // character (always so for the bytes as they are, unless they must be
+  // UTF-8).
+  bool encoded_everything() const {
+    return !unheld_ && (!encoder_ || encoder_->whole()) && (!utf8_check_ || utf8_check_->passed());
+  }
+
+  // A text that went into the contents on the way but is not written (a
+  // later edit undid it): without a form in the encoding, it makes
+  // encoded_everything() false, as if it had been written.
+  void check_unwritten(std::string_view text) {
+    if (unheld_) return;
+    if (encoder_ && !encoder_->holds(text)) unheld_ = true;
+    if (utf8_check_) {
+      Utf8Check check;
+      if (!check.feed(text) || !check.passed()) unheld_ = true;
+    }
+  }
 
   // The end of the current line.
   void end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
@@ -97,7 +115,10 @@ class LineWriter {
   bool crlf_;
   bool failed_ = false;
   std::optional<TextEncoder> encoder_;
+  bool unheld_ = false;  // check_unwritten() found a text without a form
   std::string encoded_;  // what the encoder made of the last text
+  // A UTF-8 text that must stay UTF-8 to be read as UTF-8 again.
+  std::optional<Utf8Check> utf8_check_;
 };
 
 }  // namespace quillbox

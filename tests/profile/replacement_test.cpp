@@ -281,6 +281,24 @@ TEST(Replacement, RealPermissionsAreRespected) {
   EXPECT_FALSE(dir.exists("locked/new.ini"));
 }
 
+TEST(Replacement, ASetIdProfileIsLeftAsItWasWhenItsBitsCannotBeSettled) {
+  // The truncation that has the kernel clear the set-id bits as a write
+  // would: when it fails, nothing is replaced.
+  TempDir dir;
+  dir.write("p.ini", kOld);
+  ASSERT_EQ(chmod(dir.file("p.ini").c_str(), 04755), 0);
+  long truncations = 0;
+  {
+    FailingCall failing("ftruncate", -1);
+    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
+    truncations = failing.count();
+  }
+  EXPECT_GE(truncations, 1);
+  EXPECT_EQ(dir.read("p.ini"), kOld);
+  EXPECT_EQ(mode_of(dir.file("p.ini")) & 07777, 04755u);
+  EXPECT_EQ(dir.entries(), Names{"p.ini"});
+}
+
 // What a write leaves when one call fails: the old bytes with result 0, or
 // the new bytes with the normal result; never a temporary file.
 struct Scenario {
@@ -368,8 +386,8 @@ TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
 
 TEST(Replacement, CallsThatMustSucceedForANewProfile) {
   // With every invocation of one of these failing, the write must not happen.
-  for (const char* name : {"read", "write", "fsync", "flock", "fstat", "stat", "renameat", "fchmod",
-                           "close", "open"}) {
+  for (const char* name : {"read", "write", "fsync", "flock", "fcntl_lock", "fstat", "stat",
+                           "renameat", "fchmod", "close", "open"}) {
     TempDir dir;
     dir.write("p.ini", kOld);
     std::int16_t result;

@@ -30,6 +30,7 @@ const SystemCalls kRealCalls = {
     ::SetFilePointerEx,
     ::GetConsoleMode,
     ::GetConsoleOutputCP,
+    ::GetConsoleCP,
     ::WriteConsoleW,
 };
 
@@ -193,11 +194,6 @@ bool rewind(int fd) {
   return false;
 }
 
-bool is_directory(int fd) {
-  std::optional<FileStatus> status = status_of(fd);
-  return status && status->kind == FileKind::directory;
-}
-
 std::optional<FileStatus> status_of(int fd) {
   return status_from(handle_of(fd));
 }
@@ -218,6 +214,10 @@ std::optional<FileStatus> status_of_path(const char* path) {
   std::optional<FileStatus> status = status_from(handle);
   CloseHandle(handle);
   return status;
+}
+
+bool names_a_device(const char*) {
+  return false;
 }
 
 std::error_code last_error() {

@@ -52,6 +52,16 @@ struct KeyEdit {
   std::size_t key = 0;
 };
 
+// A line held whole, handled as a line given in pieces is.
+struct WholeLine {
+  std::string_view text;
+  template <typename Output>
+  void copy_to(Output& output) const {
+    output.write_line(text);
+  }
+  void skip() const {}
+};
+
 // Does the verb add a key line when the section lacks one?
 constexpr bool adds_lines(Verb verb) {
   return traits_of(verb).adds_lines;
@@ -72,34 +82,51 @@ class EditRules {
 
   // Rule B: the section's header line, which its removal drops.
   void open(std::string_view header) {
-    if (edit_ == SectionEdit::removal) {
-      acted_ = true;
-      return;
-    }
-    output_.write_line(header);
-    finished_ = keys_.finished();
+    WholeLine line{header};
+    open(header, line);
   }
 
   // The next line of the section, by the first rule that fits it. A header
   // line ends the section instead (rule E): false, and that line, like
   // everything after it, is the caller's.
   bool take(std::string_view line) {
+    WholeLine whole{line};
+    return take(line, whole);
+  }
+
+  // The same for a line that may come in pieces (text/line_pieces.h):
+  // `head` is as much of its start as tells what becomes of it (the whole
+  // line but in a section that a run of plain writes walks, where it is the
+  // line up to the "=" of a key line), and `line` copies or skips it whole.
+  template <typename Line>
+  void open(std::string_view, Line& line) {
+    if (edit_ == SectionEdit::removal) {
+      acted_ = true;
+      line.skip();
+      return;
+    }
+    line.copy_to(output_);
+    finished_ = keys_.finished();
+  }
+
+  template <typename Line>
+  bool take(std::string_view head, Line& line) {
     std::string_view key;
-    const LineClass kind = syntax_.classify(line, key);
+    const LineClass kind = syntax_.classify(head, key);
     if (kind == LineClass::section_header) {
       close(SectionEnd::next_header);
       return false;
     }
     if (edit_ == SectionEdit::blind_write && kind != LineClass::comment) {
-      write_blind(line);
-    } else if (syntax_.holds_back(kind, line)) {
+      write_blind(head, line);
+    } else if (syntax_.holds_back(kind, head)) {
       // Rule D: the line waits for a line with text.
-      held_.hold(line);
+      held_.hold(head);
     } else if (kind == LineClass::comment) {
       // Comment lines stay where they are, in front of the lines held back.
-      output_.write_line(line);
+      line.copy_to(output_);
     } else {
-      other_line(line, kind, key);
+      other_line(head, line, kind, key);
     }
     return true;
   }
@@ -131,59 +158,66 @@ class EditRules {
  private:
   // Rule C: the new key line goes in front of the section's first line that
   // is not a comment line, indented like it.
-  void write_blind(std::string_view line) {
+  template <typename Line>
+  void write_blind(std::string_view head, Line& line) {
     keys_.each_added([&](const Request& request, std::string_view) {
-      write_request_line(request, syntax_.indent_of(line));
+      write_request_line(request, syntax_.indent_of(head));
     });
-    output_.write_line(line);
+    line.copy_to(output_);
     finished_ = true;
   }
 
   // Rule D: a line with text stays where it is, after the lines held back,
   // unless its section is being removed: then it goes with the key lines.
-  void other_line(std::string_view line, LineClass kind, std::string_view key) {
+  template <typename Line>
+  void other_line(std::string_view head, Line& line, LineClass kind, std::string_view key) {
     held_.give_back(output_);
-    if (edit_ == SectionEdit::removal) return;
-    if (kind != LineClass::key) {
-      output_.write_line(line);
+    if (edit_ == SectionEdit::removal) {
+      line.skip();
       return;
     }
-    std::optional<KeyEdit> found = keys_.find(key);
+    std::optional<KeyEdit> found;
+    if (kind == LineClass::key) found = keys_.find(key);
     if (!found) {
-      output_.write_line(line);
+      line.copy_to(output_);
       return;
     }
-    key_line_holding_key(line, *found);
+    key_line_holding_key(head, line, *found);
     finished_ = keys_.finished();
   }
 
-  // Rule F: what a key line of a request's key becomes, by its verb.
-  void key_line_holding_key(std::string_view line, const KeyEdit& found) {
+  // Rule F: what a key line of a request's key becomes, by its verb. Only
+  // a plain write takes a line that `head` does not hold whole.
+  template <typename Line>
+  void key_line_holding_key(std::string_view head, Line& line, const KeyEdit& found) {
     const Request& request = found.request;
-    const std::string_view indent = syntax_.indent_of(line);
-    const bool has_value = syntax_.same_value(syntax_.value_of(line), request.value);
+    const std::string_view indent = syntax_.indent_of(head);
     switch (request.verb) {
       case Verb::write:
         write_request_line(request, indent);
+        line.skip();
         keys_.finish(found.key);
         break;
       case Verb::prepend:
-        write_request_line(request, indent, syntax_.value_of(line));
+        write_request_line(request, indent, syntax_.value_of(head));
+        line.skip();
         keys_.finish(found.key);
         break;
       case Verb::append:
         acted_ = true;
-        syntax_.write_extended(output_, line, request.value);
+        syntax_.write_extended(output_, head, request.value);
+        line.skip();
         keys_.finish(found.key);
         break;
       case Verb::write_quoted:
         write_request_line(request, indent);
+        line.skip();
         counts_.quoted_replaced = true;
         keys_.finish(found.key);
         break;
       case Verb::write_pair:
-        output_.write_line(line);
-        if (has_value) keys_.finish(found.key);
+        line.copy_to(output_);
+        if (has_value(head, request)) keys_.finish(found.key);
         break;
       case Verb::comment_out:
         comment_out(line);
@@ -191,21 +225,23 @@ class EditRules {
         break;
       case Verb::remove:
         acted_ = true;
+        line.skip();
         keys_.finish(found.key);
         break;
       case Verb::delete_pair:
-        if (has_value) {
+        if (has_value(head, request)) {
           acted_ = true;
+          line.skip();
           keys_.finish(found.key);
         } else {
-          output_.write_line(line);
+          line.copy_to(output_);
         }
         break;
       case Verb::comment_pair:
-        if (has_value) {
+        if (has_value(head, request)) {
           comment_out(line);
         } else {
-          output_.write_line(line);
+          line.copy_to(output_);
         }
         break;
       case Verb::write_blind:
@@ -221,12 +257,18 @@ class EditRules {
       case Verb::merge:
         // Never the request of a key line: rules C and B carry out the
         // first two, a list edit runs as the write of its value.
-        output_.write_line(line);
+        line.copy_to(output_);
         break;
     }
   }
 
-  void comment_out(std::string_view line) {
+  // The pairs look for key lines that hold their value.
+  bool has_value(std::string_view line, const Request& request) const {
+    return syntax_.same_value(syntax_.value_of(line), request.value);
+  }
+
+  template <typename Line>
+  void comment_out(Line& line) {
     acted_ = true;
     syntax_.write_commented(output_, line);
   }

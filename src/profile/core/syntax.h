@@ -116,10 +116,11 @@ class ClassicSyntax {
     output.write_line(text);
   }
 
-  template <typename Output>
-  void write_commented(Output& output, std::string_view line) const {
+  // The line commented out; `line` copies itself (edit_rules.h's WholeLine).
+  template <typename Output, typename Line>
+  void write_commented(Output& output, Line& line) const {
     output.write(";");
-    output.write_line(line);
+    line.copy_to(output);
   }
 
   // What stands between the profile's last line and a section added after it.

@@ -33,7 +33,7 @@ Source load_source(const FileName& source) {
   ProfileFile file(source);
   if (!file.is_open()) {
     if (file.missing()) return {};
-    return {std::nullopt, failure_of(Error::unreadable, Action::read, source, file.cause())};
+    return {std::nullopt, file.failure(source)};
   }
   LineReader reader(file.fd());
   std::optional<TextBlock> text = TextBlock::read(reader);
@@ -80,7 +80,8 @@ Result<std::int16_t> merge_into(const FileName& target, const FileName& source) 
   Result<Merged> merged = merge_profile_into(target, source);
   if (!merged) return merged.failure();
   if (merged->source_missing) {
-    return Failure(Error::missing, "nothing to merge: '" + source.utf8() + "' does not exist");
+    return Failure(Error::missing,
+                   "nothing to merge: '" + escape_controls(source.utf8()) + "' does not exist");
   }
   return merged->headers;
 }

@@ -4,7 +4,8 @@
 // not been found in it (a key that is missing adds a line at the end, so
 // the walk goes on to the end); once every key has its line, the rest is
 // copied as it stands, in blocks, like the sections the source does not
-// write into.
+// write into. A line longer than a read is held only as far as tells what
+// becomes of it.
 #include "profile/merge/merge_pass.h"
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include "profile/core/edit_rules.h"
 #include "profile/merge/section_keys.h"
 #include "profile/write/verbatim_copy.h"
+#include "text/line_pieces.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -56,39 +58,76 @@ class MergePass {
       : output_(output), sections_(sections), missing_(missing) {}
 
   void run(LineReader& input) {
-    std::string_view line;
+    std::string_view piece;
+    bool ends_line = false;
     for (;;) {
       if (!rules_) copy_up_to_header(input, output_);
-      if (!input.next(line)) break;
-      if (rules_) {
-        bool in_section = rules_->take(line);
-        if (in_section && !rules_->finished()) continue;
-        rules_.reset();
-        if (in_section) continue;
+      if (!input.next_piece(piece, ends_line)) break;
+      if (ends_line) {
+        WholeLine line{piece};
+        take(piece, line);
+        continue;
       }
-      std::string_view key;
-      if (syntax_.classify(line, key) == LineClass::section_header) {
-        take_header(line);
-      } else {
-        output_.write_line(line);
-      }
+      LineInPieces line(input, piece);
+      gather_start(line);
+      take(line.gathered(), line);
     }
     end_profile();
     add_sections();
   }
 
  private:
-  void take_header(std::string_view header) {
+  // head: the line, or as much of its start as gather_start() holds.
+  template <typename Line>
+  void take(std::string_view head, Line& line) {
+    if (rules_) {
+      const bool in_section = rules_->take(head, line);
+      if (in_section && !rules_->finished()) return;
+      rules_.reset();
+      if (in_section) return;
+    }
+    std::string_view key;
+    if (syntax_.classify(head, key) == LineClass::section_header) {
+      take_header(head, line);
+    } else {
+      line.copy_to(output_);
+    }
+  }
+
+  // Gathers as much of a long line as tells what becomes of it: a header
+  // up to its "]", a key line in a section walked up to its "=". A name
+  // longer than any of the source's is none of them, so no more of it is
+  // held; any other line is copied as it comes.
+  void gather_start(LineInPieces& line) const {
+    while (!line.whole() && needs_more(line.gathered()) && line.gather_more()) {
+    }
+  }
+
+  bool needs_more(std::string_view head) const {
+    if (head.front() == '[') {
+      return head.find(']') == std::string_view::npos &&
+             head.size() <= sections_.longest_name() + 1;
+    }
+    if (!rules_ || head.front() == ';') return false;
+    const std::size_t indent = first_non_blank(head);
+    // A line of blanks so far may be a blank line.
+    if (indent == head.size()) return true;
+    return head.find('=', indent) == std::string_view::npos &&
+           head.size() - indent <= keys_.longest_name();
+  }
+
+  template <typename Line>
+  void take_header(std::string_view header, Line& line) {
     std::size_t name = sections_.find(syntax_.section_of(header));
     if (name == SourceSections::kNone || sections_.taken(name)) {
-      output_.write_line(header);
+      line.copy_to(output_);
       return;
     }
     sections_.take(name);
     reached_ = name;
     keys_.load(sections_.text(), sections_.first_header(name));
     rules_.emplace(output_, writes_, syntax_);
-    rules_->open(header);
+    rules_->open(header, line);
   }
 
   // The section still walked ends with the target; it ends the profile

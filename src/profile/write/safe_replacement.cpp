@@ -1,6 +1,8 @@
 #include "profile/write/safe_replacement.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/access_carry_over.h"
 #include "platform/file_location.h"
@@ -36,9 +38,18 @@ Replacement failed(Outcome outcome, Action action) {
 }
 
 // A failure for a reason of the engine's own.
-Replacement refused_for(Outcome outcome, Action action, std::string_view reason) {
-  return {outcome, 0, action, {}, reason};
+Replacement refused_for(Outcome outcome, Action action, std::string reason) {
+  return {outcome, 0, action, {}, std::move(reason)};
 }
+
+// A step of the temporary file that failed, for its own reason or the
+// system's.
+Replacement temporary_failed(const TemporaryFile& file) {
+  if (file.refusal().empty()) return failed(Outcome::io, Action::replace);
+  return refused_for(Outcome::io, Action::replace, std::string(file.refusal()));
+}
+
+constexpr std::string_view kHeldReason = "another process held it for the whole wait";
 
 }  // namespace
 
@@ -84,8 +95,8 @@ bool holds_new_contents(int in, int out, const platform::FileStatus& old) {
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
-  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
-    return failed(Outcome::io, Action::replace);
+  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only, deadline)) {
+    return temporary_failed(file);
   }
   Replacement written = write_new_contents(in, file.fd(), pass);
   if (written.outcome != Outcome::done) return written;
@@ -95,7 +106,12 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
     written.outcome = Outcome::kept;
     return written;
   }
-  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) {
+  CarriedAccess access = carry_over_access(in, file.fd());
+  if (access.outcome == CarriedAccess::Outcome::owner_not_kept) {
+    return refused_for(Outcome::refused, Action::replace,
+                       "its owner (" + access.owner + ") cannot be kept");
+  }
+  if (access.outcome != CarriedAccess::Outcome::carried || !platform::sync(file.fd())) {
     return failed(Outcome::io, Action::replace);
   }
   if (!still_holds(location, old)) {
@@ -103,7 +119,11 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   }
   platform::release_file_before_replacing(in);
   if (file.replace(location.name, deadline) != Placement::placed) {
-    return failed(Outcome::io, Action::replace);
+    // Busy: another process held the profile until the deadline.
+    if (platform::last_failure() == platform::Failure::busy) {
+      return refused_for(Outcome::locked, Action::replace, std::string(kHeldReason));
+    }
+    return temporary_failed(file);
   }
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
@@ -115,7 +135,7 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
 // replaced the profile meanwhile.
 enum class Attempt { done, try_again };
 
-constexpr std::string_view kLockedReason = "another writer held its lock for the whole wait";
+constexpr const char* kLockedReason = "another writer held its lock for the whole wait";
 
 Attempt create_missing(const FileName& file, const ProfilePass& missing, long long deadline,
                        Replacement& report) {
@@ -137,8 +157,7 @@ Attempt try_once(const FileName& file, const ProfilePass& existing, const Profil
     report = failed(outcome_of(failure, Outcome::unreadable), Action::replace);
     // Busy: another process held a lease on the profile for the whole wait.
     if (failure == platform::Failure::busy) {
-      report = refused_for(Outcome::locked, Action::replace,
-                           "another process held it for the whole wait");
+      report = refused_for(Outcome::locked, Action::replace, std::string(kHeldReason));
     }
     if (failure != platform::Failure::missing) return Attempt::done;
     // Only a profile that is surely not there is created. (Opening it

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
-#include <string_view>
+#include <string>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -39,7 +39,7 @@ struct Replacement {
   // reason is the engine's own, its words.
   Action action = Action::replace;
   std::error_code cause;
-  std::string_view reason;
+  std::string reason;
 };
 
 // A replacement that ended so, with no failure to tell.
