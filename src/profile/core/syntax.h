@@ -103,9 +103,15 @@ class ClassicSyntax {
   void write_key_line(Output& output, const NewKeyLine& line) const {
     output.write(line.indent);
     output.write(line.key);
-    output.write(line.quoted ? "=\"" : "=");
+    if (!line.quoted) {
+      output.write(std::string_view("=", 1));
+      output.write(line.value);
+      output.write_line(line.after);
+      return;
+    }
+    output.write(std::string_view("=\"", 2));
     output.write(line.value);
-    if (line.quoted) output.write("\"");
+    output.write(std::string_view("\"", 1));
     output.write_line(line.after);
   }
 
