@@ -76,13 +76,39 @@ bool LineReader::rewind_source() {
   return true;
 }
 
-bool LineReader::fill() {
-  begin_ = end_ = 0;
-  if (decoder_) return fill_decoded();
-  if (at_end_) return false;
+// The first read: finds the text's form, and where it is stored in
+// another encoding, starts decoding it.
+void LineReader::start() {
+  started_ = true;
+  if (at_end_) return;
   if (block_.empty()) block_.resize(block_size_ + kPageSize + kByteOrderMark.size());
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
+  std::size_t base =
+      (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
+  begin_ = end_ = base;
+  ssize_t got = read_source(block_.data() + base, block_size_);
+  std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
+  if (got > 0) {
+    auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
+    got = complete_byte_order_mark(read, block_.data() + base, size);
+  }
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+  }
+  end_ = base + size;
+  start_text();
+  if (decoder_) {
+    end_stored_text_at_ctrl_z(0);
+    return;
+  }
+  end_text_at_ctrl_z();
+}
+
+bool LineReader::fill() {
+  begin_ = end_ = 0;
+  if (at_end_) return false;
   std::size_t base =
       (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
   ssize_t got = read_source(block_.data() + base, block_size_);
@@ -91,25 +117,9 @@ bool LineReader::fill() {
     at_end_ = true;
     return false;
   }
-  std::size_t size = static_cast<std::size_t>(got);
-  if (!started_) {
-    auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
-    got = complete_byte_order_mark(read, block_.data() + base, size);
-  }
-  if (got <= 0) {
-    failed_ = got < 0;
-    at_end_ = true;
-  }
   begin_ = base;
-  end_ = base + size;
-  bool first = !started_;
-  if (first) {
-    start_text();
-    if (decoder_) return fill_decoded();
-  }
+  end_ = base + static_cast<std::size_t>(got);
   end_text_at_ctrl_z();
-  // A first read that held the mark alone: the text begins with the next.
-  if (first && begin_ == end_) return fill();
   return begin_ < end_;
 }
 
@@ -118,38 +128,105 @@ void LineReader::end_text_at_ctrl_z() {
   if (stop == nullptr) return;
   end_ = static_cast<std::size_t>(stop - block_.data());
   at_end_ = true;
-  // What follows the Ctrl-Z is not text, whatever its encoding.
-  raw_size_ = 0;
-  tail_.clear();
 }
 
-// Reads raw bytes and decodes them into block_ until some text comes of
-// them or the file ends.
-bool LineReader::fill_decoded() {
-  for (;;) {
-    if (!at_end_ && raw_size_ < raw_.size()) {
-      ssize_t got = read_source(raw_.data() + raw_size_, raw_.size() - raw_size_);
-      if (got <= 0) {
-        failed_ = got < 0;
-        at_end_ = true;
-      } else {
-        raw_size_ += static_cast<std::size_t>(got);
-      }
-    }
-    Converted decoded =
-        decoder_->decode(std::string_view(raw_.data(), raw_size_), at_end_, block_.data());
-    raw_size_ -= decoded.taken;
-    std::memmove(raw_.data(), raw_.data() + decoded.taken, raw_size_);
-    if (at_end_ && raw_size_ > 0) {
-      tail_.assign(raw_.data(), raw_size_);
-      raw_size_ = 0;
-    }
-    begin_ = 0;
-    end_ = decoded.given;
-    end_text_at_ctrl_z();
-    if (begin_ < end_) return true;
-    if (at_end_) return false;
+// Ends the stored text at its first Ctrl-Z from `from` (a unit's start) on:
+// what follows is not text, whatever its encoding.
+void LineReader::end_stored_text_at_ctrl_z(std::size_t from) {
+  std::string_view stored(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
+  std::size_t stop = find_unit(stored, kEndOfText, stored_unit(), from);
+  if (stop == std::string_view::npos) return;
+  stored_end_ = stored_begin_ + stop;
+  at_end_ = true;
+}
+
+// Reads more of the stored text behind what is not yet taken, which moves
+// to the front; false when nothing more came.
+bool LineReader::read_stored() {
+  if (at_end_) return false;
+  std::size_t left = stored_end_ - stored_begin_;
+  std::memmove(stored_.data(), stored_.data() + stored_begin_, left);
+  stored_begin_ = 0;
+  stored_end_ = left;
+  ssize_t got = read_source(stored_.data() + left, stored_.size() - left);
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+    return false;
   }
+  stored_end_ += static_cast<std::size_t>(got);
+  // A Ctrl-Z may begin in the part of a unit that was left.
+  end_stored_text_at_ctrl_z(0);
+  return true;
+}
+
+// Takes the next stored line of a text in another encoding and decodes it.
+bool LineReader::take_decoded_line(std::string_view& line) {
+  const StoredUnit unit = stored_unit();
+  const std::size_t width = width_of(unit);
+  bool carrying = false;
+  long_stored_.clear();
+  for (;;) {
+    std::string_view stored(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
+    std::size_t feed = find_unit(stored, '\n', unit);
+    if (feed != std::string_view::npos) {
+      stored_begin_ += feed + width;
+      std::string_view piece = stored.substr(0, feed);
+      if (carrying) piece = long_stored_.append(piece);
+      deliver_decoded(piece, true, line);
+      return true;
+    }
+    if (at_end_) {
+      // The last line, without a line feed; an odd last byte of UTF-16 is
+      // no part of it.
+      std::size_t whole = whole_units(stored.size(), unit);
+      if (whole < stored.size()) tail_.assign(stored.substr(whole));
+      stored_begin_ = stored_end_;
+      std::string_view piece = stored.substr(0, whole);
+      if (carrying) piece = long_stored_.append(piece);
+      if ((!carrying && piece.empty()) || failed_) return false;
+      // A CR that ends the text belongs to the line end.
+      if (piece.size() >= width && unit_is(piece, piece.size() - width, '\r', unit)) {
+        piece.remove_suffix(width);
+      }
+      deliver_decoded(piece, false, line);
+      return true;
+    }
+    std::size_t whole = whole_units(stored.size(), unit);
+    if (whole > 0) {
+      long_stored_.append(stored.substr(0, whole));
+      stored_begin_ += whole;
+      carrying = true;
+    }
+    read_stored();
+  }
+}
+
+// Hands out a stored line (a CR before its line feed still in it) decoded.
+void LineReader::deliver_decoded(std::string_view stored, bool line_feed, std::string_view& line) {
+  const StoredUnit unit = stored_unit();
+  const std::size_t width = width_of(unit);
+  bool crlf =
+      line_feed && stored.size() >= width && unit_is(stored, stored.size() - width, '\r', unit);
+  if (crlf) stored.remove_suffix(width);
+  stored_line_ = stored;
+  decoded_.resize(std::max(decoded_.size(), stored.size() * TextDecoder::kGrowth));
+  Converted decoded = decoder_->decode(stored, true, decoded_.data());
+  AnsiDecoder* ansi = decoder_->ansi();
+  last_second_form_ = ansi != nullptr && ansi->take_second_form_met();
+  line = std::string_view(decoded_.data(), decoded.given);
+  note_line(crlf, line_feed);
+}
+
+// What a line tells of the text: the line end of the first, and whether
+// this one ended with a line feed.
+void LineReader::note_line(bool crlf, bool line_feed) {
+  if (line_feed && !first_line_seen_) {
+    first_line_crlf_ = crlf;
+    first_line_ended_ = true;
+  }
+  first_line_seen_ = true;
+  last_had_line_feed_ = line_feed;
 }
 
 void LineReader::start_text() {
@@ -173,18 +250,18 @@ void LineReader::start_text() {
 }
 
 // Decodes from here on: the bytes of block_ after the mark are the first
-// raw bytes, and block_ holds the decoded text.
+// stored bytes of the text, which stored_ holds from now on.
 void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, unsigned code_page) {
   form_.encoding = encoding;
   form_.byte_order_mark = mark_size > 0;
   form_.code_page = code_page;
   decoder_.emplace(encoding, code_page);
   // The first read may hold a few bytes more than a block (a cut mark).
-  raw_.resize(block_size_ + kByteOrderMark.size());
+  stored_.resize(block_size_ + kByteOrderMark.size());
   std::string_view first(block_.data() + begin_ + mark_size, end_ - begin_ - mark_size);
-  first.copy(raw_.data(), first.size());
-  raw_size_ = first.size();
-  block_.resize(raw_.size() * TextDecoder::kGrowth);
+  first.copy(stored_.data(), first.size());
+  stored_begin_ = 0;
+  stored_end_ = first.size();
   begin_ = end_ = 0;
 }
 
@@ -233,6 +310,8 @@ bool LineReader::read_again(std::size_t count) {
 }
 
 bool LineReader::take_line(std::string_view& line) {
+  if (!started_) start();
+  if (decoder_) return take_decoded_line(line);
   bool carrying = false;
   long_line_.clear();
   for (;;) {
@@ -240,8 +319,7 @@ bool LineReader::take_line(std::string_view& line) {
       if (!carrying || failed_) return false;
       line = long_line_;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      last_had_line_feed_ = false;
-      first_line_seen_ = true;
+      note_line(false, false);
       return true;
     }
     const char* start = block_.data() + begin_;
@@ -262,12 +340,7 @@ bool LineReader::take_line(std::string_view& line) {
     }
     bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
-    if (!first_line_seen_) {
-      first_line_crlf_ = crlf;
-      first_line_ended_ = true;
-    }
-    first_line_seen_ = true;
-    last_had_line_feed_ = true;
+    note_line(crlf, true);
     return true;
   }
 }
@@ -276,9 +349,11 @@ bool LineReader::next(std::string_view& line) {
   if (pending_) {
     pending_ = false;
     line = pending_line_;
-    return true;
+  } else if (!take_line(line)) {
+    return false;
   }
-  return take_line(line);
+  last_line_ = line;
+  return true;
 }
 
 void LineReader::look_ahead() {
@@ -294,11 +369,37 @@ std::string_view LineReader::buffered_lines() const {
   return rest.substr(0, last_feed + 1);
 }
 
+std::string_view LineReader::stored_lines() const {
+  if (!decoder_) return buffered_lines();
+  if (pending_) return {};
+  std::string_view rest(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
+  std::size_t last_feed = find_last_unit(rest, '\n', stored_unit());
+  if (last_feed == std::string_view::npos) return {};
+  return rest.substr(0, last_feed + width_of(stored_unit()));
+}
+
 void LineReader::skip_buffered(std::size_t n) {
   if (n == 0) return;
   begin_ += n;
   first_line_seen_ = true;
   last_had_line_feed_ = true;
+}
+
+void LineReader::skip_stored(std::size_t n) {
+  if (!decoder_) {
+    skip_buffered(n);
+    return;
+  }
+  if (n == 0) return;
+  stored_begin_ += n;
+  first_line_seen_ = true;
+  last_had_line_feed_ = true;
+}
+
+SecondForms LineReader::second_forms_of_last_line() {
+  AnsiDecoder* ansi = decoder_ ? decoder_->ansi() : nullptr;
+  if (ansi == nullptr || !last_second_form_) return {};
+  return ansi->second_forms(stored_line_);
 }
 
 bool LineReader::rewind() {
@@ -308,7 +409,10 @@ bool LineReader::rewind() {
   long_line_.clear();
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
   decoder_.reset();
-  raw_size_ = 0;
+  stored_begin_ = stored_end_ = 0;
+  long_stored_.clear();
+  stored_line_ = last_line_ = {};
+  last_second_form_ = false;
   tail_.clear();
   form_ = TextForm{};
   first_line_seen_ = first_line_crlf_ = first_line_ended_ = pending_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "text/line_reader.h"
 
 namespace quillbox {
 namespace {
@@ -37,7 +38,29 @@ void LineWriter::begin_text(const TextForm& form) {
   if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
 }
 
+void LineWriter::begin_copy(LineReader& source) {
+  begin_text(source.form());
+  source_ = &source;
+}
+
+void LineWriter::keep_forms_of(std::string_view old_line) {
+  if (!encoder_) return;
+  bool replacing = source_ != nullptr && source_->is_last_line(old_line);
+  encoder_->keep_forms(replacing ? source_->second_forms_of_last_line() : SecondForms{});
+}
+
+void LineWriter::write_stored_lines(std::string_view lines) {
+  write_stored(lines);
+  // Nothing that follows pairs with a line feed.
+  if (encoder_) encoder_->passed_by("\n");
+}
+
 void LineWriter::write_encoded(std::string_view bytes) {
+  if (source_ != nullptr && !bytes.empty() && source_->is_last_line(bytes)) {
+    write_stored(source_->stored_line());
+    encoder_->passed_by(bytes);
+    return;
+  }
   encoded_.clear();
   encoder_->encode(bytes, encoded_);
   write_stored(encoded_);

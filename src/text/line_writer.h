@@ -1,6 +1,11 @@
 // Writes lines to a file descriptor through one large buffer, or to a string
 // in memory, each line followed by the chosen line end (LF, or CR LF), in the
 // encoding chosen (the bytes as they are, unless a text form says otherwise).
+//
+// A writer that copies a text from a LineReader (begin_copy) writes a line
+// that the reader gave, when it writes that very view, as the reader's
+// stored bytes of it: lines that an edit leaves alone keep every byte,
+// whatever their encoding.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +20,8 @@
 #include "text/uninitialized_allocator.h"
 
 namespace quillbox {
+
+class LineReader;
 
 class LineWriter {
  public:
@@ -35,6 +42,23 @@ class LineWriter {
   // UTF-8 given to write() is encoded to it), and its byte-order mark,
   // written now.
   void begin_text(const TextForm& form);
+
+  // Stores what follows in the form of source's text, and writes the lines
+  // that source gives as it stores them. source must outlive the writer.
+  void begin_copy(LineReader& source);
+
+  // The text written until the next call replaces `old_line`, a line that
+  // the source gave: a character that the code page holds in two forms is
+  // written in the form that old_line holds it in (not at all when it holds
+  // it in both). Any other view, such as an empty one, ends that.
+  void keep_forms_of(std::string_view old_line);
+
+  // Fails the text as one with no stored form, for `reason`.
+  void refuse(std::string_view reason) {
+    if (refusal_.empty()) refusal_ = reason;
+  }
+  // Why the text was refused; empty when it was not.
+  std::string_view refusal() const { return refusal_; }
 
   // Text, no line end.
   void write(std::string_view bytes) {
@@ -58,9 +82,12 @@ class LineWriter {
     write_stored_otherwise(bytes);
   }
 
+  // Whole lines as the source stores them, each ended by a line feed.
+  void write_stored_lines(std::string_view lines);
+
   // Every text written had a form in the encoding and ended on a whole
   // character (always so for the bytes as they are).
-  bool encoded_everything() const { return !encoder_ || encoder_->whole(); }
+  bool encoded_everything() const { return refusal_.empty() && (!encoder_ || encoder_->whole()); }
 
   // The end of the current line.
   void end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
@@ -98,6 +125,8 @@ class LineWriter {
   bool failed_ = false;
   std::optional<TextEncoder> encoder_;
   std::string encoded_;  // what the encoder made of the last text
+  LineReader* source_ = nullptr;
+  std::string_view refusal_;
 };
 
 }  // namespace quillbox

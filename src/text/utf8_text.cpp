@@ -39,8 +39,9 @@ std::uint64_t word_at(const char* at) {
   return word;
 }
 
-// How many bytes at the start of block are ASCII: 32 bytes at a step, then
-// eight, then one.
+}  // namespace
+
+// 32 bytes at a step, then eight, then one.
 std::size_t ascii_prefix(std::string_view block) {
   const char* const text = block.data();
   std::size_t at = 0;
@@ -55,8 +56,6 @@ std::size_t ascii_prefix(std::string_view block) {
   while (at < block.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
   return at;
 }
-
-}  // namespace
 
 Utf8Character first_character(std::string_view text) {
   if (text.empty()) return {0, 0, true};

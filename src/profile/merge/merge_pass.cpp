@@ -79,7 +79,9 @@ class MergePass {
       return;
     }
     keys_.mark_found(key);
+    output_.keep_forms_of(line);
     write_key(line.substr(0, indent), keys_.line_of(key));
+    output_.keep_forms_of({});
     // Every key has its line: no write walks further.
     if (keys_.found_count() == keys_.size()) walking_ = false;
   }

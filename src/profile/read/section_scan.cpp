@@ -1,6 +1,5 @@
 #include "profile/read/section_scan.h"
 
-#include "platform/byte_search.h"
 #include "platform/platform.h"
 
 namespace quillbox {
@@ -27,17 +26,6 @@ ProfileFile::ProfileFile(const FileName& file) {
 
 ProfileFile::~ProfileFile() {
   if (fd_ >= 0) platform::close_fd(fd_);
-}
-
-std::size_t lines_before_bracket(std::string_view lines) {
-  if (lines.empty() || lines.front() == '[') return 0;
-  std::size_t from = 1;
-  for (;;) {
-    const char* bracket = platform::find_byte(lines.data() + from, lines.size() - from, '[');
-    if (bracket == nullptr) return lines.size();
-    if (bracket[-1] == '\n') return static_cast<std::size_t>(bracket - lines.data());
-    from = static_cast<std::size_t>(bracket - lines.data()) + 1;
-  }
 }
 
 }  // namespace quillbox
