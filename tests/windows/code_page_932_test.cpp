@@ -195,7 +195,7 @@ TEST_F(CodePage932, ChangedLinesKeepTheFormsTheyHeld) {
   } cases[] = {
       {{"write_comment", "p.ini", "S", "ne"}, 1, "ne=", ";ne="},
       {{"write_comment", "p.ini", "S", "both"}, 1, "both=", ";both="},
-      {{"append", "p.ini", "S", "ne", "x"}, 1, ",a\r\n", ",ax\r\n"},
+      {{"append", "p.ini", "S", "ne", kNearlyEqual}, 1, ",a\r\n", ",a" + kSecond + "\r\n"},
       {{"prepend", "p.ini", "S", "ne", kNearlyEqual}, 1, "ne=", "ne=" + kSecond},
       {{"add_to_list", "p.ini", "S", "ne", "b"}, 1, ",a\r\n", ",a,b\r\n"},
       {{"write", "p.ini", "S", "ne", kNearlyEqual}, 1, kSecond + ",a", kSecond},

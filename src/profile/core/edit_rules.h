@@ -161,8 +161,10 @@ class EditRules {
         break;
       case Verb::append:
         acted_ = true;
+        output_.keep_forms_of(line);
         output_.write(line);
         output_.write_line(request_.value);
+        output_.keep_forms_of({});
         phase_ = EditPhase::finished;
         break;
       case Verb::write_quoted:
