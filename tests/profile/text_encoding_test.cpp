@@ -29,6 +29,7 @@ TEST(Utf8Check, TellsUtf8WhereverTheBlocksCutIt) {
       {"\xC0\x80", false},          // overlong
       {"\xE0\x80\x80", false},      // overlong
       {"\xED\xA0\x80", false},      // a surrogate
+      {"\xED\x9F\xBF", true},       // U+D7FF, just below them
       {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"abc\x80", false},                      // a lone continuation byte
