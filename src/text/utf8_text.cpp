@@ -65,7 +65,19 @@ std::size_t strict_prefix(std::string_view text, bool& bad) {
     }
     while (at < size && bytes[at] < 0x80) ++at;
     if (at == size) return at;
-    const Lead lead = strict_lead_of(bytes[at]);
+    // The two- and three-byte characters whose second byte may be any
+    // continuation byte, the most common, checked first.
+    const unsigned char first = bytes[at];
+    if (first >= 0xC2 && first < 0xE0 && size - at >= 2 && is_continuation(bytes[at + 1])) {
+      at += 2;
+      continue;
+    }
+    if (first > 0xE0 && first < 0xF0 && first != 0xED && size - at >= 3 &&
+        is_continuation(bytes[at + 1]) && is_continuation(bytes[at + 2])) {
+      at += 3;
+      continue;
+    }
+    const Lead lead = strict_lead_of(first);
     if (lead.length == 0) break;
     if (size - at < lead.length) {
       bad = !begins_character(bytes + at, size - at, lead);
