@@ -26,6 +26,8 @@ MERGE_LARGE_OWN_KEYS = 75
 # About 50 MB: a batch of 1,000 writes against one write.
 BATCH_SECTIONS = 10_000
 BATCH_WRITES = 1_000
+# Sections of the crafted-names workload.
+NAMED_SECTIONS = 30_000
 # About 93 MB: the large profile of the Windows workload.
 WINDOWS_SECTIONS = 19_000
 
@@ -597,6 +599,42 @@ def merge_memory_workloads(tmpfs, tools, settings):
     return made
 
 
+def names_workloads(folder, tools, settings):
+    """A merge into a missing target, and Profile::load with a look-up of
+    every section, of 30,000 section names built to collide under a hash
+    without a key, against the same of 30,000 random names."""
+    wl.ensure_dir(folder)
+    files = {}
+    for kind, names in (("random", wl.random_names(NAMED_SECTIONS)),
+                        ("crafted", wl.colliding_names(NAMED_SECTIONS))):
+        profile, created = wl.named_sections(names)
+        files[kind] = (os.path.join(folder, f"{kind}.ini"), os.path.join(folder, f"{kind}-created.ini"))
+        wl.write_bytes(files[kind][0], profile)
+        wl.write_bytes(files[kind][1], created)
+    target = os.path.join(folder, "target.ini")
+    count = f"{NAMED_SECTIONS:,}"
+
+    def merge(kind):
+        source, created = files[kind]
+        return Command(f"merge {count} {kind} names", f"{tools.quillbox} merge {target} {source}",
+                       "floor" if kind == "random" else "quillbox", settings.merge,
+                       prepare=f"rm -f {target}", status=1, same_files=[(target, created)])
+
+    def load(kind):
+        return Command(f"load {count} {kind} names", f"{tools.load_bench} {files[kind][0]}",
+                       "floor" if kind == "random" else "quillbox", settings.merge)
+
+    merges = Workload("crafted section names, merge", f"merge {count} random names",
+                      [merge("random"), merge("crafted")])
+    loads = Workload("crafted section names, load", f"load {count} random names",
+                     [load("random"), load("crafted")])
+    add_target(merges, f"merge {count} crafted names", ratio_at_most(3, "random names"))
+    add_target(loads, f"load {count} crafted names", ratio_at_most(3, "random names"))
+    for workload in (merges, loads):
+        measure(workload, settings, folder)
+    return [merges, loads]
+
+
 def list_workloads(folder, tools, settings):
     """One apply of 100,000 add_to_list edits of one key against one of
     10,000: memory and growth of time."""
@@ -763,6 +801,7 @@ class Tools:
     safe_copy: str
     apply_bench: str
     list_bench: str
+    load_bench: str
     git: bool
     crudini: bool
 
@@ -806,10 +845,11 @@ def main():
     parser.add_argument("--safe-copy", required=True, help="the copy+fsync+rename floor")
     parser.add_argument("--apply-bench", required=True, help="quillbox_apply_bench")
     parser.add_argument("--list-bench", required=True, help="quillbox_list_bench")
+    parser.add_argument("--load-bench", required=True, help="quillbox_load_bench")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
-    parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "list",
-                                           "windows"],
+    parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "names",
+                                           "list", "windows"],
                         action="append", help="run only these workloads (repeatable)")
     parser.add_argument("--windows-build", help="the Windows cross-build (bench/run makes it)")
     parser.add_argument("--windows-locales", help="a folder of locales for Wine (LOCPATH)")
@@ -819,6 +859,7 @@ def main():
     settings = settings_for(options.quick)
     tools = Tools(os.path.abspath(options.program), os.path.abspath(options.safe_copy),
                   os.path.abspath(options.apply_bench), os.path.abspath(options.list_bench),
+                  os.path.abspath(options.load_bench),
                   shutil.which("git") is not None, shutil.which("crudini") is not None)
     disk = wl.ensure_dir(os.path.abspath(options.disk))
     memory_root = "/dev/shm" if os.path.isdir("/dev/shm") else disk
@@ -845,8 +886,8 @@ def main():
         with open(os.path.join(disk, "hyperfine.log"), "w", encoding="utf-8") as log:
             settings.log = log
             workloads = []
-            chosen = options.only or ["small", "large", "batch", "merge", "merge-memory", "list",
-                                       "windows"]
+            chosen = options.only or ["small", "large", "batch", "merge", "merge-memory", "names",
+                                       "list", "windows"]
             if "small" in chosen:
                 workloads += small_workloads(os.path.join(tmpfs, "small"), "tmpfs", tools,
                                              settings)
@@ -868,6 +909,8 @@ def main():
                 workloads += merge_workloads(tmpfs, tools, settings)
             if "merge-memory" in chosen:
                 workloads += merge_memory_workloads(tmpfs, tools, settings)
+            if "names" in chosen:
+                workloads += names_workloads(os.path.join(tmpfs, "names"), tools, settings)
             if "list" in chosen:
                 workloads += list_workloads(os.path.join(tmpfs, "list"), tools, settings)
             if "windows" in chosen and options.windows_build:

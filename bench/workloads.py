@@ -2,6 +2,7 @@
 the exact contents that each editing command must leave behind."""
 
 import os
+import random
 from dataclasses import dataclass
 
 SMALL_PROFILE = """\
@@ -183,9 +184,56 @@ def merge_memory_sources():
     one_byte_created = "[s]\n" + "".join(f"{chr(97 + k)}=\n" for k in range(26))
     sections = "".join(f"[s{s}]\nk=v\n" for s in range(1_000_000))
     sections_created = "\n".join(f"[s{s}]\nk=v\n" for s in range(1_000_000))
+    long_value = "[s]\nk=" + "x" * 100_000_000 + "\n"
     return [("1,000,000 keys", keys, keys),
             ("1,000,000 one-byte keys", one_byte, one_byte_created),
-            ("1,000,000 sections", sections, sections_created)]
+            ("1,000,000 sections", sections, sections_created),
+            ("one value of 100 MB", long_value, long_value)]
+
+
+# Names of 16 bytes for the crafted-names workload: lower-case letters and
+# digits, and bytes that a section name may hold.
+NAME_ALPHABET = b"abcdefghijklmnopqrstuvwxyz0123456789"
+NAME_BYTES_REFUSED = set(range(0x41, 0x5B)) | set(b"\0\n\r\x1a;=[]")
+UNKEYED_MULTIPLIER = 0x9E3779B97F4A7C15
+WORD_MASK = (1 << 64) - 1
+
+
+def unkeyed_step(hash_value, word):
+    """One word of a multiply-xorshift hash that has no key."""
+    hash_value = ((hash_value ^ word) * UNKEYED_MULTIPLIER) & WORD_MASK
+    return hash_value ^ (hash_value >> 29)
+
+
+def colliding_names(count):
+    """Section names of two eight-byte words, the second chosen so that the
+    unkeyed hash of every name is the same: a table hashed so would keep
+    them all in one chain, and each look-up would walk it."""
+    chooser = random.Random(24)
+    names = set()
+    while len(names) < count:
+        first = bytes(chooser.choice(NAME_ALPHABET) for _ in range(8))
+        state = unkeyed_step(16, int.from_bytes(first, "little"))
+        second = (state ^ 0x6161616161616161).to_bytes(8, "little")
+        if not NAME_BYTES_REFUSED.intersection(second):
+            names.add(first + second)
+    return sorted(names)
+
+
+def random_names(count):
+    """Section names of 16 random letters and digits."""
+    chooser = random.Random(24)
+    names = set()
+    while len(names) < count:
+        names.add(bytes(chooser.choice(NAME_ALPHABET) for _ in range(16)))
+    return sorted(names)
+
+
+def named_sections(names):
+    """A profile of one section per name, each with the key k; and what a
+    merge of it into a missing target creates."""
+    sections = [b"[" + name + b"]\nk=v\n" for name in names]
+    return b"".join(sections), b"\n".join(sections)
 
 
 # The profile of the list batch (bench/list_edits.cpp), which lacks its key.
@@ -201,6 +249,11 @@ def listed_profile(count):
 def write_text(path, text):
     with open(path, "w", encoding="ascii", newline="\n") as out:
         out.write(text)
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as out:
+        out.write(data)
 
 
 def ensure_dir(path):

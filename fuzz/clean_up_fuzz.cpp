@@ -21,7 +21,7 @@ bool dropped(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string old_text(reinterpret_cast<const char*>(data), size);
-  if (quillbox::fuzz::starts_with_utf16_mark(old_text)) return 0;
+  if (quillbox::fuzz::read_as_utf16(old_text)) return 0;
   const std::string& directory = quillbox::fuzz::scratch_directory();
   const std::string path = directory + "/profile.ini";
   quillbox::fuzz::put_file(path, old_text);
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        quillbox::fuzz::quoted(new_text.value_or("(none)"));
   check(quillbox::fuzz::entries(directory).size() == 1, "no temporary file is left", detail);
   check(new_text.has_value(), "the profile is still there", detail);
-  if (quillbox::fuzz::has_inner_byte_order_mark(old_text)) {
+  if (quillbox::fuzz::rewrite_may_change_form(old_text)) {
     unlink(path.c_str());
     return 0;
   }

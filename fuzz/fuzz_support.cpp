@@ -168,17 +168,54 @@ void append_utf8(char32_t code_point, std::string& out) {
   }
 }
 
-// The units after a UTF-16 mark in generalised UTF-8 (a surrogate that is
-// not half of a pair as its 3-byte form), an odd last byte left out.
-std::string decoded_utf16(std::string_view text) {
-  const bool little = text[0] == '\xFF';
+enum class Utf16 { none, little_endian, big_endian };
+
+struct Utf16Form {
+  Utf16 order = Utf16::none;
+  std::size_t mark = 0;  // the bytes of its byte-order mark
+};
+
+constexpr bool is_ascii(char byte) {
+  return byte > '\0' && static_cast<unsigned char>(byte) < 0x80;
+}
+
+// UTF-16 without a mark: an ASCII character beside a NUL first, and the
+// first LF among the first 1,024 bytes, if any, is that of a UTF-16 line
+// end.
+Utf16 unmarked_order(std::string_view text) {
+  if (text.size() < 2) return Utf16::none;
+  const bool little = is_ascii(text[0]) && text[1] == '\0';
+  const bool big = text[0] == '\0' && is_ascii(text[1]);
+  if (!little && !big) return Utf16::none;
+  const std::size_t feed = text.substr(0, 1024).find('\n');
+  if (little) {
+    const bool ok = feed == std::string_view::npos ||
+                    (feed % 2 == 0 && feed + 1 < text.size() && text[feed + 1] == '\0');
+    return ok ? Utf16::little_endian : Utf16::none;
+  }
+  const bool ok = feed == std::string_view::npos || (feed % 2 == 1 && text[feed - 1] == '\0');
+  return ok ? Utf16::big_endian : Utf16::none;
+}
+
+Utf16Form utf16_form(std::string_view text) {
+  if (text.starts_with("\xFF\xFE")) return {Utf16::little_endian, 2};
+  if (text.starts_with("\xFE\xFF")) return {Utf16::big_endian, 2};
+  if (text.starts_with("\xEF\xBB\xBF")) return {};
+  return {unmarked_order(text), 0};
+}
+
+// The units after the UTF-16 mark, if any, in generalised UTF-8 (a
+// surrogate that is not half of a pair as its 3-byte form), an odd last
+// byte left out.
+std::string decoded_utf16(std::string_view text, Utf16Form form) {
+  const bool little = form.order == Utf16::little_endian;
   auto unit = [&](std::size_t at) -> char32_t {
     char32_t first = static_cast<unsigned char>(text[at]);
     char32_t second = static_cast<unsigned char>(text[at + 1]);
     return little ? first | second << 8 : first << 8 | second;
   };
   std::string out;
-  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+  for (std::size_t at = form.mark; at + 1 < text.size(); at += 2) {
     char32_t code_point = unit(at);
     if (code_point >= 0xD800 && code_point <= 0xDBFF && at + 3 < text.size()) {
       char32_t next = unit(at + 2);
@@ -192,18 +229,23 @@ std::string decoded_utf16(std::string_view text) {
   return out;
 }
 
-// The text as the reader has it: decoded after a UTF-16 mark, or without a
+// The text as the reader has it: decoded when it is UTF-16, or without a
 // UTF-8 mark; ended at the first Ctrl-Z.
 std::string text_body(std::string_view text) {
-  std::string body = starts_with_utf16_mark(text) ? decoded_utf16(text) : std::string(text);
-  if (!starts_with_utf16_mark(text) && body.starts_with("\xEF\xBB\xBF")) body.erase(0, 3);
+  const Utf16Form form = utf16_form(text);
+  if (form.order != Utf16::none) {
+    std::string body = decoded_utf16(text, form);
+    return body.substr(0, body.find('\x1A'));
+  }
+  std::string body(text);
+  if (body.starts_with("\xEF\xBB\xBF")) body.erase(0, 3);
   return body.substr(0, body.find('\x1A'));
 }
 
 }  // namespace
 
-bool starts_with_utf16_mark(std::string_view text) {
-  return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+bool read_as_utf16(std::string_view text) {
+  return utf16_form(text).order != Utf16::none;
 }
 
 std::vector<std::string> split_lines(std::string_view whole) {
@@ -227,10 +269,21 @@ bool first_line_ends_with_crlf(std::string_view whole) {
   return feed != std::string_view::npos && feed > 0 && text[feed - 1] == '\r';
 }
 
-bool has_inner_byte_order_mark(std::string_view text) {
-  return text.find("\n\xEF\xBB\xBF") != std::string_view::npos ||
-         text.find("\n\xFF\xFE") != std::string_view::npos ||
-         text.find("\n\xFE\xFF") != std::string_view::npos;
+bool rewrite_may_change_form(std::string_view text) {
+  if (text.find("\n\xEF\xBB\xBF") != std::string_view::npos ||
+      text.find("\n\xFF\xFE") != std::string_view::npos ||
+      text.find("\n\xFE\xFF") != std::string_view::npos) {
+    return true;
+  }
+  // A NUL among the first two bytes of a line, which then may begin as
+  // UTF-16 without a mark does.
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '\0' || (at + 1 < text.size() && text[at + 1] == '\0')) return true;
+    const std::size_t feed = text.find('\n', at);
+    if (feed == std::string_view::npos) break;
+    at = feed + 1;
+  }
+  return false;
 }
 
 std::vector<std::string> rewritable_lines(std::string_view text) {

@@ -87,9 +87,10 @@ std::vector<std::string> entries(const std::string& directory);
 // A text after a UTF-16 mark is first decoded to generalised UTF-8.
 std::vector<std::string> split_lines(std::string_view text);
 
-// Does the text begin with the mark of UTF-16LE or UTF-16BE? The write
-// targets, whose checks are on the bytes, leave such texts out.
-bool starts_with_utf16_mark(std::string_view text);
+// Does the reader take the text as UTF-16 (after its mark, or without one
+// where its start tells)? The write targets, whose checks are on the
+// bytes, leave such texts out.
+bool read_as_utf16(std::string_view text);
 
 // Did the first line of the text (after a byte-order mark, decoded) end
 // with CR LF?
@@ -101,10 +102,11 @@ bool first_line_ends_with_crlf(std::string_view text);
 std::vector<std::string> rewritable_lines(std::string_view text);
 
 // Does a line other than the first begin with the bytes of a byte-order
-// mark? Once the lines before it are dropped, such a line begins the new
-// text and its first bytes read as a mark, so no rewrite can keep it as it
-// was; the targets leave such texts out of their line checks.
-bool has_inner_byte_order_mark(std::string_view text);
+// mark, or any line hold a NUL among its first two bytes, as UTF-16 without
+// a mark begins? Once the lines before it are dropped, or its line end
+// changes, the new text may read in another form, so no rewrite can keep
+// it as it was; the targets leave such texts out of their line checks.
+bool rewrite_may_change_form(std::string_view text);
 
 // What the reader sees: the value of the key in the first section of that
 // name (nullopt when there is no key line or its value is empty), the key

@@ -1,6 +1,7 @@
 // The line reader against the plain model of lines, with the text handed
 // over in reads of every size the fuzzer picks, and reads that fail; and
-// the reader over the same text in memory against the one over the file.
+// the reader over the same text in memory against the one over the file,
+// whole lines and lines in pieces.
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> from_memory;
   while (memory.next(line)) from_memory.emplace_back(line);
   check(from_memory == lines && !memory.failed(), "a text in memory reads as its file", detail);
+  // Lines put together from their pieces, in blocks of the last read's size.
+  quillbox::LineReader pieces(feed.text, feed.sizes.back());
+  std::vector<std::string> joined(1);
+  std::string_view piece;
+  bool ends_line = false;
+  while (pieces.next_piece(piece, ends_line)) {
+    joined.back().append(piece);
+    if (ends_line) joined.emplace_back();
+  }
+  check(joined.back().empty(), "no line is left under way", detail);
+  joined.pop_back();
+  check(joined == lines, "pieces make the text's lines", detail);
   if (ask_first && !expected.empty()) {
     check(crlf == quillbox::fuzz::first_line_ends_with_crlf(feed.text),
           "first line's end is reported", detail);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> extra = input.text();
   if (operation == quillbox::ListOperation::remove) extra.reset();
   std::string old_text = input.rest();
-  if (quillbox::fuzz::starts_with_utf16_mark(old_text)) return 0;
+  if (quillbox::fuzz::read_as_utf16(old_text)) return 0;
 
   const std::string& directory = quillbox::fuzz::scratch_directory();
   const std::string path = directory + "/profile.ini";

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string key = input.text();
   std::string value = input.text();
   std::string old_text = input.rest();
-  if (quillbox::fuzz::starts_with_utf16_mark(old_text)) return 0;
+  if (quillbox::fuzz::read_as_utf16(old_text)) return 0;
   if (request.mode != 10) request.key = key;
   bool needs_value = request.mode <= 5 || request.mode == 8 || request.mode == 9;
   if (needs_value) request.value = value;

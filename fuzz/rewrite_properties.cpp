@@ -160,7 +160,7 @@ void check_rewrite(std::string_view old_text, std::string_view new_text, const W
   std::vector<std::string> old_lines = rewritable_lines(old_text);
   std::vector<std::string> new_lines = split_lines(new_text);
   std::string report = std::string(detail) + "\nnew text " + quoted(new_text);
-  if (has_inner_byte_order_mark(old_text)) return;
+  if (rewrite_may_change_form(old_text)) return;
   check_lines(split_lines(old_text), old_lines, new_lines, r, first_line_ends_with_crlf(old_text),
               report);
   if (r.mode == 0) check_plain_write(old_lines, new_lines, r, result, report);

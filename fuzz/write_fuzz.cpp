@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string key = input.text();
   std::string value = input.text();
   std::string old_text = input.rest();
-  if (quillbox::fuzz::starts_with_utf16_mark(old_text)) return 0;
+  if (quillbox::fuzz::read_as_utf16(old_text)) return 0;
   if (request.mode != 10) request.key = key;
   if (request.mode <= 5 || request.mode == 8 || request.mode == 9) request.value = value;
 
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillbox::fuzz::check_rewrite(old_text, *new_text, request, result, detail);
   bool mark = old_text.substr(0, 3) == "\xEF\xBB\xBF";
   check((new_text->substr(0, 3) == "\xEF\xBB\xBF") == mark ||
-            quillbox::fuzz::has_inner_byte_order_mark(old_text),
+            quillbox::fuzz::rewrite_may_change_form(old_text),
         "a byte-order mark is kept", detail);
   if (quillbox::fuzz::first_line_ends_with_crlf(old_text)) {
     for (std::size_t at = new_text->find('\n'); at != std::string::npos;

@@ -126,6 +126,10 @@ for text in README.txt quillbox.txt; do
   [ -s "$folder/$text" ] || fail "$text in the ZIP is empty"
   ! grep -q -v $'\r$' "$folder/$text" || fail "$text in the ZIP has lines without CR LF"
 done
+# The manual in the ZIP tells Windows' guarantees, not those of POSIX systems.
+grep -q 'mutex' "$folder/quillbox.txt" || fail "quillbox.txt lacks the Windows guarantees"
+! grep -q -E 'flock|umask|F_SETLEASE' "$folder/quillbox.txt" ||
+  fail "quillbox.txt describes POSIX locks, leases or the umask"
 
 echo "-- the program from the ZIP"
 exe=$folder/quillbox.exe

@@ -38,19 +38,37 @@ table=$(find_table)
 }
 echo "-- table: $table"
 
+# Cases whose expected outcome a later, deliberate change of behaviour
+# amends, and the one part of the outcome that it changes: each may fail in
+# that part alone, and says so.
+declare -A amended=(
+  # A word that a message repeats shows its control characters escaped
+  # ("a\nb"), so that no word can add a line to a message.
+  [win-lf-inside-word-kept]=stderr
+)
+
 # run_table ARGS...: one build against the table; its last line is
-# "N passed, N failed", and run.py's status is 1 when any failed.
+# "N passed, N failed". Fails when a case fails, but for the amended ones in
+# their amended part.
 run_table() {
-  local log
+  local log line id parts unexpected=0
   log=$(mktemp)
-  if ! python3 "$table/run.py" "$@" >"$log" 2>&1; then
-    grep -E '^(FAIL|  )' "$log" | head -n 60
-    tail -n 2 "$log"
-    rm -f "$log"
-    return 1
-  fi
-  tail -n 2 "$log"
+  python3 "$table/run.py" "$@" >"$log" 2>&1 || true
+  while IFS= read -r line; do
+    id=${line#FAIL }
+    id=${id%%:*}
+    parts=${line#*: }
+    if [ -n "${amended[$id]+set}" ] && [ "$parts" = "${amended[$id]}" ]; then
+      echo "amended: $id ($parts)"
+    else
+      echo "$line"
+      unexpected=1
+    fi
+  done < <(grep '^FAIL ' "$log")
+  tail -n 1 "$log"
+  grep -q -E '^[0-9]+ passed, [0-9]+ failed$' "$log" || unexpected=1
   rm -f "$log"
+  return "$unexpected"
 }
 
 [ -x build/quillbox ] || cmake --build build -j "$(nproc)" --target quillbox >/dev/null

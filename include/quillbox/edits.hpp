@@ -75,12 +75,15 @@ struct Applied {
   std::vector<std::int16_t> results;
   // Whether each edit changed the profile: it wrote, commented out or
   // removed a line, added its line or section, removed its section, or
-  // wrote its list. A write of the text a line holds already counts: its
-  // line is written again. False for an edit that found nothing to do (a
-  // key or pair not there, a pair there already, a list edit that writes
-  // nothing, a removal from a missing profile).
+  // wrote its list. A write of the text a line holds already counts while
+  // another edit changes the profile. False for an edit that found nothing
+  // to do (a key or pair not there, a pair there already, a list edit that
+  // writes nothing, a removal from a missing profile), and for every edit
+  // when the batch leaves the profile's bytes as they were.
   std::vector<bool> changed;
-  // Whether the profile was written (replaced, or created) at all.
+  // Whether the profile was written (replaced, or created) at all. A batch
+  // whose new bytes are the profile's old ones leaves the profile as it is
+  // (the same file, its modification time and its other names): false.
   bool written = false;
 };
 
@@ -91,7 +94,9 @@ struct Applied {
 // creates it without an empty line first, and edits before it give their
 // commands' results for a missing profile. When no edit would have changed
 // the profile (an empty batch, list edits that find nothing to do, or only
-// removals on a missing profile), nothing is written or created.
+// removals on a missing profile), nothing is written or created; nor when
+// the edits give the profile's own bytes again (a value written that it
+// holds, a key removed that is not there).
 //
 // Errors, each leaving the profile as it was:
 //   refused    an edit's text can never be written (a line feed, carriage
@@ -99,9 +104,12 @@ struct Applied {
 //              beginning with "[" or ";" or holding "=", a section name
 //              holding "]", an empty section name or key); a text that goes into the
 //              profile has no form in its encoding (bytes that are not UTF-8
-//              for a UTF-16 or ANSI profile, a character the code page
-//              lacks: no look-alike or "?" stands in); the profile is not a
-//              regular file, or this process may not write it
+//              for a UTF-16 or ANSI profile, and on Windows for a UTF-8 one
+//              without a mark or a new one, which would then read as ANSI;
+//              a character the code page lacks: no look-alike or "?"
+//              stands in), also when a later edit takes it out again; the
+//              profile is not a regular file, or this process may not write
+//              it
 //   missing    the profile must be created but its directory does not exist
 //   unreadable the profile cannot be opened or read to its end
 //   locked     another writer held the profile's lock, or another process
@@ -137,7 +145,8 @@ struct Edited {
 // creation) of the target. applied.results holds the command's result, the
 // number of section header lines of the source (0 when it is missing);
 // applied.changed one entry, whether any key was written; applied.written
-// whether the target was written or created. A source that exists but
+// whether the target was written or created (both false when the target
+// holds every value already: it is left as it is). A source that exists but
 // cannot be read, and a target that cannot be written, are failures, and
 // the target is then as it was.
 [[nodiscard]] Result<Applied> merge(const std::filesystem::path& target,

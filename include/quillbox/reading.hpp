@@ -10,16 +10,22 @@
 // Encodings: names given and every view and string handed out are UTF-8,
 // whatever the file's encoding. A file in UTF-8 (with or without its mark)
 // is taken as its bytes. A file in UTF-16LE or UTF-16BE after its mark
-// (FF FE, FE FF) is decoded: an unpaired surrogate comes out as its 3-byte
-// form (ED A0 80 to ED BF BF), an odd last byte is no part of any line. On
+// (FF FE, FE FF), or without one where it begins with an ASCII character
+// and a NUL beside it and its first line feed byte is that of a UTF-16 line
+// end (as cmd /u writes it), is decoded: an unpaired surrogate comes out as
+// its 3-byte form (ED A0 80 to ED BF BF), an odd last byte is no part of
+// any line. On
 // Windows, a file without a mark that is not UTF-8 to its end is in the
 // ANSI code page (GetACP) and is decoded from it; a byte that makes no
 // character there comes out as the unpaired surrogate U+DC00 + byte. On
 // other systems a file without a mark is its bytes.
 //
 // A file that does not exist gives Error::missing; one that exists but cannot
-// be opened or read (a directory, say) gives Error::unreadable. Files are
-// named by a std::filesystem::path or by a FileName (UTF-8).
+// be opened or read (a directory, say) gives Error::unreadable, and so does a
+// character or block device, which is never opened ("not a regular file":
+// it could give bytes without end, or wait for input). The null device
+// reads as an empty file. Files are named by a std::filesystem::path or by
+// a FileName (UTF-8).
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,12 @@
 // error code where the system gave the reason (errno on POSIX systems, the
 // Windows error on Windows, as a std::error_code), and a message built from
 // them, such as "cannot replace 'app.ini': Permission denied".
+//
+// A message is one line of text that can go to a terminal or a log as it
+// is: the file name or word it repeats is shown through escape_controls(),
+// so that no name can end the line, forge another one or act on the
+// terminal. The names that the calls take and give stay as they were
+// given; only their copy in the message is escaped.
 #pragma once
 
 #include <cassert>
@@ -46,8 +52,21 @@ constexpr std::string_view to_string(Error error) {
   return "io";
 }
 
+// A name or word as a message shows it: each control character escaped,
+// every other byte kept. Tab, line feed and carriage return become \t, \n
+// and \r; every other byte below 0x20, DEL (0x7F), each byte of a C1
+// control (U+0080 to U+009F, in UTF-8 the bytes C2 80 to C2 9F) and a byte
+// 0x80 to 0x9F that belongs to no UTF-8 character become \x and two
+// lower-case hexadecimal digits ("\x1b"). A backslash stays a backslash,
+// so that a Windows path reads as it was typed: in a message "\n" is a line
+// feed of the name or a backslash followed by "n".
+//   escape_controls("a\nb\x1b[2J") == "a\\nb\\x1b[2J"
+std::string escape_controls(std::string_view text);
+
 // A failure: its kind, its message, and the system's code where the system
-// gave the reason (empty otherwise).
+// gave the reason (empty otherwise). The message of a failure that the
+// library makes shows its file name escaped; one made by a caller is kept
+// as the caller gave it.
 class Failure {
  public:
   Failure(Error kind, std::string message, std::error_code cause = {})

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <quillbox/reading.hpp>
+#include <quillbox/result.hpp>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,13 @@ namespace {
 constexpr std::size_t kResponseFileWords = kSlotCount - 1;
 
 void report_unreadable_response_file(std::string_view name) {
-  write_error({"Error; couldn't open the response file: ", name, platform::line_end()});
+  write_error(
+      {"Error; couldn't open the response file: ", escape_controls(name), platform::line_end()});
 }
 
 void report_utf16_without_mark(std::string_view name) {
   const std::string_view end = platform::line_end();
-  write_error({end, program_base_name(), " : the response file ", name,
+  write_error({end, program_base_name(), " : the response file ", escape_controls(name),
                " holds UTF-16 without a byte-order mark; save it as UTF-8, or as UTF-16 "
                "with its mark...exiting.",
                end});

@@ -1,5 +1,8 @@
 #include "cli/find_command.h"
 
+#include <quillbox/result.hpp>
+#include <string>
+
 #include "cli/command_table.h"
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
@@ -13,14 +16,14 @@ namespace {
 void report_unknown_command(std::string_view word) {
   const std::string_view base = program_base_name();
   const std::string_view end = platform::line_end();
-  write_error({end, base, " : I don't understand the command '", word, "' ...exiting.", end,
-               "Enter '", base, "' alone to get help.", end});
+  write_error({end, base, " : I don't understand the command '", escape_controls(word),
+               "' ...exiting.", end, "Enter '", base, "' alone to get help.", end});
 }
 
 void report_too_few_operands(std::string_view stripped) {
   const std::string_view base = program_base_name();
   const std::string_view end = platform::line_end();
-  write_error({end, base, " : The command '", stripped,
+  write_error({end, base, " : The command '", escape_controls(stripped),
                "' needs more arguments than what's supplied...", end, "Enter ", base,
                "' alone to get help.", end});
 }

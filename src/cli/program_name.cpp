@@ -1,5 +1,7 @@
 #include "cli/program_name.h"
 
+#include <quillbox/result.hpp>
+
 namespace quillbox::cli {
 namespace {
 
@@ -17,7 +19,7 @@ void take_program_name(std::string_view path, std::string& out) {
 }
 
 void set_program_base_name(std::string_view name) {
-  base_name().assign(name);
+  base_name() = escape_controls(name);
 }
 
 std::string_view program_base_name() {

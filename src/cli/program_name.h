@@ -12,7 +12,9 @@ namespace quillbox::cli {
 // Extension and letter case stay as they are.
 void take_program_name(std::string_view path, std::string& out);
 
-// The process-wide base name; set once at start, empty until then.
+// The process-wide base name, kept as messages and help pages show it
+// (control characters escaped, as escape_controls() does); set once at
+// start, empty until then.
 void set_program_base_name(std::string_view name);
 std::string_view program_base_name();
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <quillbox/reading.hpp>
+#include <quillbox/result.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,17 @@ void report_output_failure(const platform::StreamWriter& output) {
   const std::string_view end = platform::line_end();
   write_error({end, program_base_name(), " : couldn't write to standard output (",
                output.failure_reason(), ")...exiting.", end});
+}
+
+// A read whose standard output is the profile itself would read what it
+// writes, growing the profile without end: refused, with nothing read or
+// written. The name is looked up just before the read.
+bool reads_into_itself(const FileName& file) {
+  if (!platform::stream_is_file(platform::kStandardOutput, file.c_str())) return false;
+  const std::string_view end = platform::line_end();
+  write_error({end, program_base_name(), " : cannot read '", escape_controls(file.utf8()),
+               "': it is the standard output", end});
+  return true;
 }
 
 // The first key name that a key listing of `read` gives, as the listing
@@ -91,6 +103,7 @@ std::int16_t print_lines(const std::function<Result<std::size_t>(const LineVisit
 }  // namespace
 
 std::int16_t print_key_value(const FileName& file, std::string_view section, std::string_view key) {
+  if (reads_into_itself(file)) return exit_status::nothing_done;
   std::optional<std::string> text =
       key.empty() ? first_key_name(file, section) : find_value(file, section, key);
   return print_value_line(text.value_or(""), text.has_value());
@@ -101,14 +114,17 @@ std::int16_t print_no_value() {
 }
 
 std::int16_t print_section(const FileName& file, std::string_view section) {
+  if (reads_into_itself(file)) return exit_status::nothing_done;
   return print_lines([&](const LineVisit& visit) { return visit_key_lines(file, section, visit); });
 }
 
 std::int16_t print_section_names(const FileName& file) {
+  if (reads_into_itself(file)) return exit_status::nothing_done;
   return print_lines([&](const LineVisit& visit) { return visit_section_names(file, visit); });
 }
 
 std::int16_t print_key_names(const FileName& file, std::string_view section) {
+  if (reads_into_itself(file)) return exit_status::nothing_done;
   return print_lines([&](const LineVisit& visit) { return visit_key_names(file, section, visit); });
 }
 

@@ -1,6 +1,8 @@
 // The two commands that print to standard output: read and read_section.
 // Output that cannot be written is reported on standard error and gives exit
 // status 0, so that a script never takes an empty capture for a found value.
+// A read whose standard output is the profile itself (`>> app.ini`) reads
+// and writes nothing: a message, and exit status 0.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/standard_streams.h"
 
@@ -17,9 +18,8 @@ constexpr bool is_blank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-}  // namespace
-
-bool read_standard_input_word(int fd, std::string& word) {
+// The word's bytes as they were read.
+bool read_word(int fd, std::string& word) {
   word.clear();
   // On a file, read in blocks and seek back to the blank after the word; a
   // pipe or terminal can give nothing back, so it is read byte by byte.
@@ -42,6 +42,14 @@ bool read_standard_input_word(int fd, std::string& word) {
       return true;
     }
   }
+}
+
+}  // namespace
+
+bool read_standard_input_word(int fd, std::string& word) {
+  if (!read_word(fd, word)) return false;
+  word = platform::text_from_standard_input(std::move(word));
+  return true;
 }
 
 }  // namespace quillbox::cli

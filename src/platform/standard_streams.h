@@ -35,6 +35,18 @@ bool write_to_stream(int stream, std::string_view text);
 // count read, 0 at the end of the input, -1 on failure.
 std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size);
 
+// Is the stream a regular file, and the very file that path names (links
+// followed: the same device and file number, as the system's file ID
+// tells on Windows)? False when either cannot be looked at.
+bool stream_is_file(int stream, const char* path);
+// The UTF-8 of bytes read from standard input. On POSIX they are taken as
+// they are. On Windows they are taken in the form that write_to_stream
+// gives a pipe or file, so that what the program printed reads back as it
+// was: in the console's input code page, UTF-8 when that is UTF-8 or the
+// process has no console; a byte that makes no character of the code page
+// stays as it is.
+std::string text_from_standard_input(std::string bytes);
+
 // Can the stream give back bytes it has read (a file can; a pipe or a
 // terminal cannot)?
 bool can_unread(int stream);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/temporary_registry.h"
@@ -39,8 +40,14 @@ class TemporaryFile {
   // Creates the file in the directory open on `directory` (which must stay
   // open while this object lives), with `access`; false on failure. Every
   // file that stands for it later (a named copy, a placeholder of the new
-  // name) is created with the same access.
-  bool create_in(int directory, NewFileAccess access);
+  // name) is created with the same access. A name for the file waits for
+  // room in the registry until the monotonic clock reaches deadline.
+  bool create_in(int directory, NewFileAccess access, long long deadline);
+
+  // Why the last step failed when the reason is not the system's (no room
+  // in the registry, a clean-up that came); empty when the system's code of
+  // its last failed call tells it.
+  std::string_view refusal() const { return refusal_; }
 
   // For reading and writing.
   int fd() const { return fd_.get(); }
@@ -49,7 +56,7 @@ class TemporaryFile {
   // file has that name. The object then owns nothing more to remove. Where
   // another program that holds the profile open blocks the replacement
   // (Windows), that is waited for until the monotonic clock reaches
-  // deadline.
+  // deadline, and then it fails busy (platform::last_failure()).
   Placement replace(const std::string& name, long long deadline);
 
   // Gives the file the name `name` only while no file has it: name_taken
@@ -66,10 +73,14 @@ class TemporaryFile {
   bool copy_into_named();
   Placement place_by_placeholder(const std::string& name, long long deadline);
   void forget_name();
+  bool recorded(const std::string& name, platform::Hold hold);
   bool kept_recorded();
+  Placement failed_placement();
 
   int directory_ = -1;
   NewFileAccess access_ = NewFileAccess::owner_only;
+  long long deadline_ = 0;
+  std::string_view refusal_;
   platform::FileDescriptor fd_;
   std::string name_;  // empty while the file has no name
   platform::RecordedName record_;

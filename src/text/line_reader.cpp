@@ -7,6 +7,7 @@
 #include "platform/ansi_code_page.h"
 #include "platform/byte_search.h"
 #include "platform/platform.h"
+#include "text/unmarked_utf16.h"
 #include "text/utf8_text.h"
 
 namespace quillbox {
@@ -31,18 +32,44 @@ bool may_be_cut_mark(std::string_view bytes) {
   return false;
 }
 
-// A short first read may hold only part of a byte-order mark: reads on, after
-// the `size` bytes at text, until the mark is whole or the bytes are plainly
-// not one. The result of the last read (0 at the end, -1 on failure).
+// How many bytes of the text's start tell its form: a byte-order mark, or
+// the start of UTF-16 without one.
+std::size_t start_wanted(std::string_view start) {
+  if (may_be_cut_mark(start)) return kByteOrderMark.size();
+  return unmarked_utf16_wanted(start);
+}
+
+// The most bytes that start_wanted asks for.
+constexpr std::size_t kStartRoom = kUnmarkedUtf16Window + 1;
+
+// A short first read may hold only part of what tells the text's form:
+// reads on, after the `size` bytes at text (room for kStartRoom), until
+// that is whole or the text ends. The result of the last read (0 at the
+// end, -1 on failure).
 template <class Read>
-ssize_t complete_byte_order_mark(Read read, char* text, std::size_t& size) {
+ssize_t complete_start(Read read, char* text, std::size_t& size) {
   ssize_t got = 1;
-  while (may_be_cut_mark(std::string_view(text, size))) {
-    got = read(text + size, kByteOrderMark.size() - size);
+  for (std::size_t wanted; (wanted = start_wanted(std::string_view(text, size))) > size;) {
+    got = read(text + size, wanted - size);
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
   return got;
+}
+
+// A CR as a text of each unit stores it.
+std::string_view stored_cr(StoredUnit unit) {
+  using namespace std::string_view_literals;
+  switch (unit) {
+    case StoredUnit::utf16le:
+      return "\r\0"sv;
+    case StoredUnit::utf16be:
+      return "\0\r"sv;
+    case StoredUnit::byte:
+    case StoredUnit::code_page_byte:
+      break;
+  }
+  return "\r"sv;
 }
 
 // Where the text in bytes ends: at its first Ctrl-Z, or npos when it holds
@@ -81,7 +108,7 @@ bool LineReader::rewind_source() {
 void LineReader::start() {
   started_ = true;
   if (at_end_) return;
-  if (block_.empty()) block_.resize(block_size_ + kPageSize + kByteOrderMark.size());
+  if (block_.empty()) block_.resize(std::max(block_size_, kStartRoom) + kPageSize);
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
   std::size_t base =
@@ -91,7 +118,7 @@ void LineReader::start() {
   std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
   if (got > 0) {
     auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
-    got = complete_byte_order_mark(read, block_.data() + base, size);
+    got = complete_start(read, block_.data() + base, size);
   }
   if (got <= 0) {
     failed_ = got < 0;
@@ -160,73 +187,108 @@ bool LineReader::read_stored() {
   return true;
 }
 
-// Takes the next stored line of a text in another encoding and decodes it.
-bool LineReader::take_decoded_line(std::string_view& line) {
+// The next piece of a text in another encoding, decoded: a line, or as
+// much of one as the stored buffer holds when that holds no line end.
+bool LineReader::take_decoded_piece(std::string_view& piece, bool& ends_line) {
   const StoredUnit unit = stored_unit();
   const std::size_t width = width_of(unit);
-  bool carrying = false;
-  long_stored_.clear();
   for (;;) {
     std::string_view stored(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
-    std::size_t feed = find_unit(stored, '\n', unit);
+    const std::size_t whole = whole_units(stored.size(), unit);
+    if (held_cr_ && whole > 0) {
+      held_cr_ = false;
+      if (!unit_is(stored, 0, '\n', unit)) {
+        // The CR held back is part of the line.
+        decode_stored(stored_cr(unit), true, piece);
+        ends_line = false;
+        return true;
+      }
+      stored_begin_ += width;
+      decode_stored({}, true, piece);
+      ends_line = true;
+      end_line(true, true);
+      return true;
+    }
+    const std::size_t feed = find_unit(stored, '\n', unit);
     if (feed != std::string_view::npos) {
       stored_begin_ += feed + width;
-      std::string_view piece = stored.substr(0, feed);
-      if (carrying) piece = long_stored_.append(piece);
-      deliver_decoded(piece, true, line);
+      std::string_view line = stored.substr(0, feed);
+      const bool crlf = line.size() >= width && unit_is(line, line.size() - width, '\r', unit);
+      if (crlf) line.remove_suffix(width);
+      decode_stored(line, true, piece);
+      ends_line = true;
+      end_line(true, crlf);
       return true;
     }
-    if (at_end_) {
-      // The last line, without a line feed; an odd last byte of UTF-16 is
-      // no part of it.
-      std::size_t whole = whole_units(stored.size(), unit);
-      if (whole < stored.size()) tail_.assign(stored.substr(whole));
-      stored_begin_ = stored_end_;
-      std::string_view piece = stored.substr(0, whole);
-      if (carrying) piece = long_stored_.append(piece);
-      if ((!carrying && piece.empty()) || failed_) return false;
-      // A CR that ends the text belongs to the line end.
-      if (piece.size() >= width && unit_is(piece, piece.size() - width, '\r', unit)) {
-        piece.remove_suffix(width);
-      }
-      deliver_decoded(piece, false, line);
+    if (at_end_) return take_last_part(stored, piece, ends_line);
+    // Room for more of the line: its end may come with the next read.
+    if (stored_begin_ > 0 || stored_end_ < stored_.size()) {
+      read_stored();
+      continue;
+    }
+    if (take_part(stored.substr(0, whole), piece)) {
+      ends_line = false;
       return true;
     }
-    std::size_t whole = whole_units(stored.size(), unit);
-    if (whole > 0) {
-      long_stored_.append(stored.substr(0, whole));
-      stored_begin_ += whole;
-      carrying = true;
-    }
-    read_stored();
   }
 }
 
-// Hands out a stored line (a CR before its line feed still in it) decoded.
-void LineReader::deliver_decoded(std::string_view stored, bool line_feed, std::string_view& line) {
+// The stored text ends in the line under way (or before the next line):
+// its last piece, or false when there is none. An odd last byte of UTF-16
+// is no part of it.
+bool LineReader::take_last_part(std::string_view stored, std::string_view& piece, bool& ends_line) {
   const StoredUnit unit = stored_unit();
   const std::size_t width = width_of(unit);
-  bool crlf =
-      line_feed && stored.size() >= width && unit_is(stored, stored.size() - width, '\r', unit);
-  if (crlf) stored.remove_suffix(width);
-  stored_line_ = stored;
-  decoded_.resize(std::max(decoded_.size(), stored.size() * TextDecoder::kGrowth));
-  Converted decoded = decoder_->decode(stored, true, decoded_.data());
-  AnsiDecoder* ansi = decoder_->ansi();
-  last_second_form_ = ansi != nullptr && ansi->take_second_form_met();
-  line = std::string_view(decoded_.data(), decoded.given);
-  note_line(crlf, line_feed);
+  const std::size_t whole = whole_units(stored.size(), unit);
+  if (whole < stored.size()) tail_.assign(stored.substr(whole));
+  stored_begin_ = stored_end_;
+  // A CR held back was the text's last unit: it belongs to the line end.
+  held_cr_ = false;
+  std::string_view rest = stored.substr(0, whole);
+  if ((!in_line_ && rest.empty()) || failed_) {
+    in_line_ = false;
+    return false;
+  }
+  // So does a CR that ends the text.
+  if (rest.size() >= width && unit_is(rest, rest.size() - width, '\r', unit)) {
+    rest.remove_suffix(width);
+  }
+  decode_stored(rest, true, piece);
+  ends_line = true;
+  end_line(false, false);
+  return true;
 }
 
-// What a line tells of the text: the line end of the first, and whether
-// this one ended with a line feed.
-void LineReader::note_line(bool crlf, bool line_feed) {
-  if (line_feed && !first_line_seen_) {
-    first_line_crlf_ = crlf;
-    first_line_ended_ = true;
+// A buffer full of a line's start, whole units: its whole characters as a
+// piece, a CR at its end held back until the next unit tells whether it
+// ends the line. False when nothing is left to hand out.
+bool LineReader::take_part(std::string_view stored, std::string_view& piece) {
+  const StoredUnit unit = stored_unit();
+  const std::size_t width = width_of(unit);
+  in_line_ = true;
+  const std::size_t taken = decode_stored(stored, false, piece);
+  stored_begin_ += taken;
+  // A CR is a character of its own: all before it was taken.
+  if (taken == stored.size() && unit_is(stored, stored.size() - width, '\r', unit)) {
+    held_cr_ = true;
+    piece.remove_suffix(1);
+    stored_line_.remove_suffix(width);
   }
-  first_line_seen_ = true;
-  last_had_line_feed_ = line_feed;
+  return !piece.empty();
+}
+
+// Decodes the characters of stored into decoded_ (with one that stored
+// cuts at its end, unless `whole` says nothing follows it) as `piece`,
+// which stored_line_ holds as stored; how many bytes of stored it took.
+std::size_t LineReader::decode_stored(std::string_view stored, bool whole,
+                                      std::string_view& piece) {
+  decoded_.resize(std::max(decoded_.size(), stored.size() * TextDecoder::kGrowth));
+  Converted decoded = decoder_->decode(stored, whole, decoded_.data());
+  AnsiDecoder* ansi = decoder_->ansi();
+  last_second_form_ = ansi != nullptr && ansi->take_second_form_met();
+  stored_line_ = stored.substr(0, decoded.taken);
+  piece = std::string_view(decoded_.data(), decoded.given);
+  return decoded.taken;
 }
 
 void LineReader::start_text() {
@@ -245,6 +307,10 @@ void LineReader::start_text() {
     start_decoding(TextEncoding::utf16be, kUtf16Marks[1].size(), 0);
     return;
   }
+  if (std::optional<TextEncoding> utf16 = unmarked_utf16(start)) {
+    start_decoding(*utf16, 0, 0);
+    return;
+  }
   unsigned code_page = platform::ansi_code_page();
   if (code_page != 0 && !text_is_utf8()) start_decoding(TextEncoding::ansi, 0, code_page);
 }
@@ -256,9 +322,9 @@ void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, un
   form_.byte_order_mark = mark_size > 0;
   form_.code_page = code_page;
   decoder_.emplace(encoding, code_page);
-  // The first read may hold a few bytes more than a block (a cut mark).
-  stored_.resize(block_size_ + kByteOrderMark.size());
   std::string_view first(block_.data() + begin_ + mark_size, end_ - begin_ - mark_size);
+  // The first read may hold more than a block (the rest of its start).
+  stored_.resize(std::max(block_size_ + kByteOrderMark.size(), first.size()));
   first.copy(stored_.data(), first.size());
   stored_begin_ = 0;
   stored_end_ = first.size();
@@ -309,40 +375,104 @@ bool LineReader::read_again(std::size_t count) {
   return true;
 }
 
+// A line whose bytes are all read is a view into the buffer; a longer one
+// is assembled from its pieces.
+// A line stored in another encoding is assembled as stored too, and holds
+// a second form when one of its pieces does.
 bool LineReader::take_line(std::string_view& line) {
+  bool ends = false;
+  if (!take_piece(line, ends)) return false;
+  if (ends) return true;
+  long_line_.assign(line);
+  long_stored_.assign(stored_line_);
+  bool second_form = last_second_form_;
+  std::string_view piece;
+  while (take_piece(piece, ends)) {
+    long_line_.append(piece);
+    long_stored_.append(stored_line_);
+    second_form = second_form || last_second_form_;
+    if (ends) {
+      line = long_line_;
+      stored_line_ = long_stored_;
+      last_second_form_ = second_form;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool LineReader::take_piece(std::string_view& piece, bool& ends_line) {
   if (!started_) start();
-  if (decoder_) return take_decoded_line(line);
-  bool carrying = false;
-  long_line_.clear();
+  if (decoder_) return take_decoded_piece(piece, ends_line);
   for (;;) {
     if (begin_ == end_ && !fill()) {
-      if (!carrying || failed_) return false;
-      line = long_line_;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      note_line(false, false);
+      if (!in_line_ || failed_) {
+        in_line_ = held_cr_ = false;
+        return false;
+      }
+      // The text ends inside the line: a CR held back was its last byte,
+      // which belongs to the line end.
+      piece = {};
+      ends_line = true;
+      end_line(false, false);
       return true;
     }
     const char* start = block_.data() + begin_;
-    const char* feed = platform::find_byte(start, end_ - begin_, '\n');
+    if (held_cr_) {
+      held_cr_ = false;
+      if (*start == '\n') {
+        ++begin_;
+        piece = {};
+        ends_line = true;
+        end_line(true, true);
+        return true;
+      }
+      piece = "\r";
+      ends_line = false;
+      return true;
+    }
+    in_line_ = true;
+    const std::size_t size = end_ - begin_;
+    const char* feed = platform::find_byte(start, size, '\n');
     if (feed == nullptr) {
-      long_line_.append(start, end_ - begin_);
       begin_ = end_;
-      carrying = true;
-      continue;
+      held_cr_ = start[size - 1] == '\r';
+      if (held_cr_ && size == 1) continue;
+      piece = std::string_view(start, held_cr_ ? size - 1 : size);
+      ends_line = false;
+      return true;
     }
-    std::size_t length = static_cast<std::size_t>(feed - start);
+    const std::size_t length = static_cast<std::size_t>(feed - start);
     begin_ += length + 1;
-    if (carrying) {
-      long_line_.append(start, length);
-      line = long_line_;
-    } else {
-      line = std::string_view(start, length);
-    }
-    bool crlf = !line.empty() && line.back() == '\r';
-    if (crlf) line.remove_suffix(1);
-    note_line(crlf, true);
+    piece = std::string_view(start, length);
+    const bool crlf = !piece.empty() && piece.back() == '\r';
+    if (crlf) piece.remove_suffix(1);
+    ends_line = true;
+    end_line(true, crlf);
     return true;
   }
+}
+
+void LineReader::end_line(bool line_feed, bool crlf) {
+  in_line_ = false;
+  if (!first_line_seen_ && line_feed) {
+    first_line_crlf_ = crlf;
+    first_line_ended_ = true;
+  }
+  first_line_seen_ = true;
+  last_had_line_feed_ = line_feed;
+}
+
+bool LineReader::next_piece(std::string_view& piece, bool& ends_line) {
+  if (pending_) {
+    pending_ = false;
+    piece = pending_line_;
+    ends_line = true;
+  } else if (!take_piece(piece, ends_line)) {
+    return false;
+  }
+  last_line_ = piece;
+  return true;
 }
 
 bool LineReader::next(std::string_view& line) {
@@ -362,7 +492,7 @@ void LineReader::look_ahead() {
 }
 
 std::string_view LineReader::buffered_lines() const {
-  if (pending_ || begin_ == end_) return {};
+  if (pending_ || in_line_ || held_cr_ || begin_ == end_) return {};
   std::string_view rest(block_.data() + begin_, end_ - begin_);
   std::size_t last_feed = rest.rfind('\n');
   if (last_feed == std::string_view::npos) return {};
@@ -371,7 +501,7 @@ std::string_view LineReader::buffered_lines() const {
 
 std::string_view LineReader::stored_lines() const {
   if (!decoder_) return buffered_lines();
-  if (pending_) return {};
+  if (pending_ || in_line_ || held_cr_) return {};
   std::string_view rest(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
   std::size_t last_feed = find_last_unit(rest, '\n', stored_unit());
   if (last_feed == std::string_view::npos) return {};
@@ -407,6 +537,7 @@ bool LineReader::rewind() {
   if (!rewind_source()) return false;
   begin_ = end_ = 0;
   long_line_.clear();
+  in_line_ = held_cr_ = false;
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
   decoder_.reset();
   stored_begin_ = stored_end_ = 0;

@@ -9,8 +9,10 @@
 //
 // The text's form (text_form.h) is found at its start: a byte-order mark
 // of UTF-8, UTF-16LE (FF FE) or UTF-16BE (FE FF) is not part of the first
-// line; the lines of a UTF-16 text are delivered in generalised UTF-8
-// (utf8_text.h), so that every unit of it, paired or not, is kept. Where
+// line, and UTF-16 without its mark is told by its first bytes
+// (unmarked_utf16.h); the lines of a UTF-16 text are delivered in
+// generalised UTF-8 (utf8_text.h), so that every unit of it, paired or
+// not, is kept. Where
 // the system has an ANSI code page (Windows), a text without a mark that
 // is not UTF-8 up to its end is in that code page, and its lines are
 // delivered in UTF-8 too (ansi_text.h). Any other text is its bytes.
@@ -50,6 +52,16 @@ class LineReader {
   // or when a read failed.
   bool next(std::string_view& line);
 
+  // The next piece of the line under way, or of the next line when none
+  // is: as much of it as is read, valid until the next call; ends_line
+  // tells whether it is the line's last piece (then without the line end).
+  // A line whose bytes are all read comes in one piece. A CR that may be
+  // part of the line end waits until the next byte tells. False, as for
+  // next(), at the end of the text or when a read failed; a line under way
+  // is then ended (by an empty piece) when the text ended, not when a read
+  // failed. No other call may come between the pieces of one line.
+  bool next_piece(std::string_view& piece, bool& ends_line);
+
   // A read of the file failed: what was delivered is not the whole text.
   bool failed() const { return failed_; }
 
@@ -82,8 +94,9 @@ class LineReader {
 
   // The lines' bytes already read but not yet delivered, up to and including
   // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
-  // (or while look_ahead() holds a line), and always for a text in another
-  // encoding, whose lines are decoded one by one. Valid until the next call.
+  // (or while look_ahead() holds a line, or a line is under way in pieces),
+  // and always for a text in another encoding, whose lines are decoded one
+  // by one. Valid until the next call.
   std::string_view buffered_lines() const;
 
   // The same lines as the text stores them, in its own encoding (for a text
@@ -105,20 +118,21 @@ class LineReader {
   void skip_buffered(std::size_t n);
   void skip_stored(std::size_t n);
 
-  // The line that the last next() gave, as the text stores it: without its
-  // line end, in the text's own encoding (for UTF-8, the line itself).
+  // The line or piece that the last next() or next_piece() gave, as the
+  // text stores it: without its line end, in the text's own encoding (for
+  // UTF-8, the line itself).
   std::string_view stored_line() const { return decoder_ ? stored_line_ : last_line_; }
 
-  // Is `text` the very view that the last next() gave?
+  // Is `text` the very view that the last next() or next_piece() gave?
   bool is_last_line(std::string_view text) const {
     return text.data() == last_line_.data() && text.size() == last_line_.size();
   }
 
-  // The characters that the last line holds in a second form (see
-  // ansi_text.h); none but in an ANSI text.
+  // The characters that the last line (or piece) holds in a second form
+  // (see ansi_text.h); none but in an ANSI text.
   SecondForms second_forms_of_last_line();
 
-  // The last line holds a character in a second form.
+  // The last line (or piece) holds a character in a second form.
   bool last_line_holds_second_form() const { return last_second_form_; }
 
  private:
@@ -129,10 +143,13 @@ class LineReader {
   void start();
   bool fill();
   bool take_line(std::string_view& line);
-  bool take_decoded_line(std::string_view& line);
+  bool take_piece(std::string_view& piece, bool& ends_line);
+  bool take_decoded_piece(std::string_view& piece, bool& ends_line);
+  bool take_last_part(std::string_view stored, std::string_view& piece, bool& ends_line);
+  bool take_part(std::string_view stored, std::string_view& piece);
   bool read_stored();
-  void deliver_decoded(std::string_view stored, bool line_feed, std::string_view& line);
-  void note_line(bool crlf, bool line_feed);
+  std::size_t decode_stored(std::string_view stored, bool whole, std::string_view& piece);
+  void end_line(bool line_feed, bool crlf);
   void start_text();
   bool text_is_utf8();
   bool read_again(std::size_t count);
@@ -151,9 +168,11 @@ class LineReader {
   std::size_t begin_ = 0;  // first unread byte in block_
   std::size_t end_ = 0;    // one past the last valid byte in block_
   std::string long_line_;  // a line that spans blocks, assembled here
+  bool in_line_ = false;   // a line is under way in pieces
+  bool held_cr_ = false;   // ... and the CR that ended its last piece is held back
   // A text stored in another encoding: its bytes as read, of which those
-  // from stored_begin_ to stored_end_ are not yet taken, and the line last
-  // taken, as stored and decoded.
+  // from stored_begin_ to stored_end_ are not yet taken, and the line or
+  // piece last taken, as stored and decoded.
   std::optional<TextDecoder> decoder_;
   std::vector<char, UninitializedAllocator<char>> stored_;
   std::size_t stored_begin_ = 0;

@@ -18,6 +18,7 @@
 #include "text/text_encoder.h"
 #include "text/text_form.h"
 #include "text/uninitialized_allocator.h"
+#include "text/utf8_text.h"
 
 namespace quillbox {
 
@@ -40,7 +41,8 @@ class LineWriter {
 
   // Stores what follows in form: its line end, its encoding (the engine's
   // UTF-8 given to write() is encoded to it), and its byte-order mark,
-  // written now.
+  // written now. Where a text without a mark that is not UTF-8 reads as
+  // ANSI (Windows), a UTF-8 text without one holds only UTF-8.
   void begin_text(const TextForm& form);
 
   // Stores what follows in the form of source's text, and writes the lines
@@ -66,6 +68,7 @@ class LineWriter {
       write_encoded(bytes);
       return;
     }
+    if (utf8_check_) utf8_check_->feed(bytes);
     write_stored(bytes);
   }
 
@@ -82,12 +85,34 @@ class LineWriter {
     write_stored_otherwise(bytes);
   }
 
-  // Whole lines as the source stores them, each ended by a line feed.
+  // Text that the source gave, in one or more pieces, whose stored bytes
+  // are `stored`: written as those bytes where the text is in another
+  // encoding, else as write(text).
+  void write_copied(std::string_view text, std::string_view stored);
+
+  // Whole lines as the source stores them, each ended by a line feed (a
+  // text that the source has read as UTF-8 already, where it must be).
   void write_stored_lines(std::string_view lines);
 
   // Every text written had a form in the encoding and ended on a whole
-  // character (always so for the bytes as they are).
-  bool encoded_everything() const { return refusal_.empty() && (!encoder_ || encoder_->whole()); }
+  // character (always so for the bytes as they are, unless they must be
+  // UTF-8), and the text was not refused.
+  bool encoded_everything() const {
+    return refusal_.empty() && !unheld_ && (!encoder_ || encoder_->whole()) &&
+           (!utf8_check_ || utf8_check_->passed());
+  }
+
+  // A text that went into the contents on the way but is not written (a
+  // later edit undid it): without a form in the encoding, it makes
+  // encoded_everything() false, as if it had been written.
+  void check_unwritten(std::string_view text) {
+    if (unheld_) return;
+    if (encoder_ && !encoder_->holds(text)) unheld_ = true;
+    if (utf8_check_) {
+      Utf8Check check;
+      if (!check.feed(text) || !check.passed()) unheld_ = true;
+    }
+  }
 
   // The end of the current line.
   void end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
@@ -124,7 +149,10 @@ class LineWriter {
   bool crlf_;
   bool failed_ = false;
   std::optional<TextEncoder> encoder_;
+  bool unheld_ = false;  // check_unwritten() found a text without a form
   std::string encoded_;  // what the encoder made of the last text
+  // A UTF-8 text that must stay UTF-8 to be read as UTF-8 again.
+  std::optional<Utf8Check> utf8_check_;
   LineReader* source_ = nullptr;
   std::string_view refusal_;
 };

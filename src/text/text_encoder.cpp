@@ -82,4 +82,10 @@ bool TextEncoder::encode(std::string_view text, std::string& out) {
   return true;
 }
 
+bool TextEncoder::holds(std::string_view text) const {
+  TextEncoder fresh(encoding_, code_page_);
+  std::string out;
+  return fresh.encode(text, out) && fresh.whole();
+}
+
 }  // namespace quillbox

@@ -37,6 +37,9 @@ class TextEncoder {
   // character.
   bool whole() const { return !failed_ && held_size_ == 0; }
 
+  // Text, on its own, has a stored form (as encode() would find).
+  bool holds(std::string_view text) const;
+
  private:
   bool encode_utf16(std::string_view text, std::string& out);
   bool take_held(std::string_view& text, std::string& out);

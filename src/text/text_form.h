@@ -10,7 +10,8 @@ namespace quillbox {
 enum class TextEncoding {
   // The bytes as they are: UTF-8, or on POSIX any bytes at all.
   utf8,
-  // UTF-16, little-endian or big-endian; only after its byte-order mark.
+  // UTF-16, little-endian or big-endian: after its byte-order mark, or
+  // without one where its first bytes tell (unmarked_utf16.h).
   utf16le,
   utf16be,
   // The system's ANSI code page (Windows only): a file without a mark that

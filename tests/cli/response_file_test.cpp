@@ -89,7 +89,8 @@ TEST(ResponseFile, WordsAreTakenOnePerLine) {
 }
 
 // The words of a response file in UTF-8 with its mark, or in UTF-16 with
-// its mark, are the same words; UTF-16 without a mark is told, not taken.
+// its mark or beginning with an ASCII character, are the same words; other
+// UTF-16 without a mark is told, not taken.
 TEST(ResponseFile, Utf16AndByteOrderMarks) {
   const std::string words = "read\r\nu.ini\r\n\xC3\x9C\r\nk\r\n";
   const std::string no_mark =
@@ -112,17 +113,29 @@ TEST(ResponseFile, Utf16AndByteOrderMarks) {
       {"UTF-16LE without a mark",
        utf16_stored(words, Utf16Order::little_endian, false),
        {"@cmd"},
-       5,
-       "",
-       no_mark},
+       1,
+       "\xC3\xA4\n",
+       ""},
       {"UTF-16BE without a mark",
        utf16_stored(words, Utf16Order::big_endian, false),
+       {"@cmd"},
+       1,
+       "\xC3\xA4\n",
+       ""},
+      {"UTF-16LE without a mark, a comment first",
+       utf16_stored(";c\n" + words, Utf16Order::little_endian, false),
+       {"@cmd"},
+       1,
+       "\xC3\xA4\n",
+       ""},
+      {"UTF-16LE without a mark, not beginning with ASCII",
+       utf16_stored("\xC3\x9C\n" + words, Utf16Order::little_endian, false),
        {"@cmd"},
        5,
        "",
        no_mark},
-      {"UTF-16LE without a mark, a comment first",
-       utf16_stored(";c\n" + words, Utf16Order::little_endian, false),
+      {"UTF-16BE without a mark, not beginning with ASCII",
+       utf16_stored("\xC3\x9C\n" + words, Utf16Order::big_endian, false),
        {"@cmd"},
        5,
        "",

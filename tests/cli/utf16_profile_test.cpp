@@ -1,7 +1,9 @@
-// Profiles in UTF-16 (with their byte-order mark) are read and written in
-// their own encoding: every command does to the text what it does to the
-// same text in UTF-8, its untouched lines keep their bytes (an unpaired
-// surrogate, an odd last byte too), and what it prints is UTF-8.
+// Profiles in UTF-16 (with their byte-order mark, or without one where the
+// text begins with an ASCII character, as cmd /u writes it) are read and
+// written in their own encoding: every command does to the text what it
+// does to the same text in UTF-8, its untouched lines keep their bytes (an
+// unpaired surrogate, an odd last byte too), a mark stays and none is
+// added, and what it prints is UTF-8.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +39,7 @@ struct Variant {
   Utf16Order order;
   bool crlf;
   std::string tail;  // bytes after the last whole unit
+  bool mark = true;
 };
 
 const Variant kVariants[] = {
@@ -44,6 +47,8 @@ const Variant kVariants[] = {
     {"UTF-16BE, LF", Utf16Order::big_endian, false, ""},
     {"UTF-16LE, CR LF, odd last byte", Utf16Order::little_endian, true, "\x41"},
     {"UTF-16BE, CR LF, odd last byte", Utf16Order::big_endian, true, "\x0A"},
+    {"UTF-16LE without a mark, CR LF", Utf16Order::little_endian, true, "", false},
+    {"UTF-16BE without a mark, LF, odd last byte", Utf16Order::big_endian, false, "\x41", false},
 };
 
 struct Case {
@@ -108,7 +113,9 @@ Stored run_over(const Case& c, const std::string& profile, Store store) {
 TEST(Utf16Profile, EveryCommandDoesWhatItDoesInUtf8) {
   for (const Variant& variant : kVariants) {
     const std::string profile = variant.crlf ? with_crlf(kProfile) : kProfile;
-    auto utf16 = [&](const std::string& text) { return utf16_stored(text, variant.order); };
+    auto utf16 = [&](const std::string& text) {
+      return utf16_stored(text, variant.order, variant.mark);
+    };
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(variant.name) + ": " + words_of(c.words));
       // The same text in UTF-8, with its mark, which keeps every byte.

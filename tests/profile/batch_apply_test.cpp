@@ -77,19 +77,17 @@ TEST(BatchApply, AnUnwritableEditRefusesTheWholeBatch) {
   }
 }
 
-// Which edits changed the profile, and whether it was written at all.
+// Which edits changed the profile, and whether it was written at all: only
+// when its bytes changed.
 TEST(BatchApply, AppliedSaysWhichEditsChangedTheProfile) {
   struct Change {
     const char* what;
     std::function<void(Edits&)> add;
     bool changed;
-    // The profile is written again whenever an edit ran over its lines,
-    // also when it found nothing to do; only list edits that write
-    // nothing leave it unwritten.
-    bool written = true;
   };
   const Change changes[] = {
-      {"a write", [](Edits& e) { e.write("A", "k", "1"); }, true},
+      {"a write", [](Edits& e) { e.write("A", "k", "2"); }, true},
+      {"a write of the value there", [](Edits& e) { e.write("A", "k", "1"); }, false},
       {"a pair that is there", [](Edits& e) { e.write_pair("A", "k", "1"); }, false},
       {"a pair that is not", [](Edits& e) { e.write_pair("A", "k", "2"); }, true},
       {"a pair deleted", [](Edits& e) { e.delete_pair("A", "k", "1"); }, true},
@@ -101,9 +99,8 @@ TEST(BatchApply, AppliedSaysWhichEditsChangedTheProfile) {
       {"a section removed", [](Edits& e) { e.remove_section("B"); }, true},
       {"a missing section removed", [](Edits& e) { e.remove_section("C"); }, false},
       {"an element added", [](Edits& e) { e.add_to_list("B", "list", "z"); }, true},
-      {"a missing element removed", [](Edits& e) { e.remove_from_list("B", "list", "q"); }, true},
-      {"nothing to replace", [](Edits& e) { e.replace_in_list("B", "list", "q", "r"); }, false,
-       false},
+      {"a missing element removed", [](Edits& e) { e.remove_from_list("B", "list", "q"); }, false},
+      {"nothing to replace", [](Edits& e) { e.replace_in_list("B", "list", "q", "r"); }, false},
       {"a key added in a new section", [](Edits& e) { e.append("C", "n", "1"); }, true},
   };
   TempDir dir;
@@ -115,7 +112,7 @@ TEST(BatchApply, AppliedSaysWhichEditsChangedTheProfile) {
     Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->changed, std::vector<bool>{change.changed});
-    EXPECT_EQ(applied->written, change.written);
+    EXPECT_EQ(applied->written, change.changed);
   }
   // A removal from a missing profile changes nothing and writes nothing;
   // the first edit that adds a line creates it.

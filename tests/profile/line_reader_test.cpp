@@ -16,6 +16,7 @@ struct Lines {
   bool last_had_line_feed = false;
   bool bom = false;
   bool crlf = false;
+  TextForm form;
 };
 
 // Stores text in a temporary file and collects what the reader delivers.
@@ -25,6 +26,7 @@ Lines read_all(const std::string& text, std::size_t block_size = LineReader::kDe
   Lines result;
   result.bom = reader.had_byte_order_mark();
   result.crlf = reader.first_line_ends_with_crlf();
+  result.form = reader.form();
   std::string_view line;
   while (reader.next(line)) {
     result.lines.emplace_back(line);
@@ -37,6 +39,28 @@ struct Case {
   std::string text;
   std::vector<std::string> lines;
 };
+
+// Lines put together from the reader's pieces; none but those of the first
+// line, which the reader has looked ahead at, is longer than a read.
+Lines read_in_pieces(const std::string& text, std::size_t block_size) {
+  test::TextFile file(text);
+  LineReader reader(file.fd(), block_size);
+  Lines result;
+  result.crlf = reader.first_line_ends_with_crlf();
+  std::string line;
+  std::string_view piece;
+  bool ends = false;
+  while (reader.next_piece(piece, ends)) {
+    EXPECT_TRUE(result.lines.empty() || piece.size() <= block_size) << piece;
+    line.append(piece);
+    if (!ends) continue;
+    result.lines.push_back(line);
+    result.last_had_line_feed = reader.last_had_line_feed();
+    line.clear();
+  }
+  EXPECT_EQ(line, "") << "a line left under way";
+  return result;
+}
 
 TEST(LineReader, SplitsLinesAsTheTextFormatSays) {
   using namespace std::string_literals;
@@ -59,7 +83,16 @@ TEST(LineReader, SplitsLinesAsTheTextFormatSays) {
       {"x\xEF\xBB\xBF\n", {"x\xEF\xBB\xBF"}},  // ... only at the very start
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read_all(c.text).lines, c.lines) << "text: " << c.text;
+    const Lines whole = read_all(c.text);
+    EXPECT_EQ(whole.lines, c.lines) << "text: " << c.text;
+    // Lines that the reads cut anywhere, CR LF included, whole or in pieces.
+    for (std::size_t block_size = 1; block_size <= 5; ++block_size) {
+      for (const Lines& got : {read_all(c.text, block_size), read_in_pieces(c.text, block_size)}) {
+        EXPECT_EQ(got.lines, c.lines) << "text: " << c.text << ", blocks of " << block_size;
+        EXPECT_EQ(got.last_had_line_feed, whole.last_had_line_feed) << c.text;
+        EXPECT_EQ(got.crlf, whole.crlf) << c.text;
+      }
+    }
   }
 }
 
@@ -103,6 +136,62 @@ TEST(LineReader, DecodesUtf16AfterItsMark) {
         Lines got = read_all(test::utf16_stored(c.text, order), block_size);
         EXPECT_EQ(got.lines, c.lines) << "text: " << c.text << ", blocks of " << block_size;
         EXPECT_FALSE(got.bom);  // the mark of UTF-8 only
+      }
+    }
+  }
+}
+
+// UTF-16 without its mark (as cmd /u writes it) is told by its start: an
+// ASCII character with a NUL beside it, and a first line feed byte that is
+// UTF-16's, however the reads cut the start.
+TEST(LineReader, DecodesUtf16WithoutAMarkThatBeginsWithAscii) {
+  using test::Utf16Order;
+  const std::string long_line = "; " + std::string(700, 'x');  // beyond the bytes that tell
+  const Case cases[] = {
+      {"[S]\r\nk=v\r\n", {"[S]", "k=v"}},
+      {"\n[\xE8\xA8\xAD]\n\xC3\xA4=1", {"", "[\xE8\xA8\xAD]", "\xC3\xA4=1"}},
+      {"k", {"k"}},
+      {"[S]", {"[S]"}},
+      {long_line + "\n[S]\n", {long_line, "[S]"}},
+  };
+  const std::pair<Utf16Order, TextEncoding> orders[] = {
+      {Utf16Order::little_endian, TextEncoding::utf16le},
+      {Utf16Order::big_endian, TextEncoding::utf16be}};
+  for (const auto& [order, encoding] : orders) {
+    for (const Case& c : cases) {
+      for (std::size_t block_size :
+           {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlockSize}) {
+        SCOPED_TRACE("text: " + c.text + ", blocks of " + std::to_string(block_size));
+        Lines got = read_all(test::utf16_stored(c.text, order, false), block_size);
+        EXPECT_EQ(got.lines, c.lines);
+        EXPECT_EQ(got.form.encoding, encoding);
+        EXPECT_FALSE(got.form.byte_order_mark);
+      }
+    }
+  }
+}
+
+// Other texts that hold NUL bytes are their bytes: no 8-bit text is read
+// as UTF-16.
+TEST(LineReader, TakesOtherTextsWithNulBytesAsTheyAre) {
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"a\0b\n"s, {"a\0b"s}},             // its line feed is not UTF-16LE's: at an odd place
+      {"a\0\nb\0\n"s, {"a\0"s, "b\0"s}},  // ... nor here: no NUL after it
+      {"\0a\nb"s, {"\0a"s, "b"}},         // ... nor UTF-16BE's: at an even place
+      {"\0\0k\0\n"s, {"\0\0k\0"s}},       // no ASCII character first
+      {"\xE9\0=\0\n"s, {"\xE9\0=\0"s}},
+      {"[A]\nk=a\0b\n"s, {"[A]", "k=a\0b"s}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block_size : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBlockSize}) {
+      SCOPED_TRACE("text: " + c.text + ", blocks of " + std::to_string(block_size));
+      Lines got = read_all(c.text, block_size);
+      EXPECT_NE(got.form.encoding, TextEncoding::utf16le);
+      EXPECT_NE(got.form.encoding, TextEncoding::utf16be);
+      // On Windows a text that is not UTF-8 is ANSI, its lines in UTF-8.
+      if (got.form.encoding == TextEncoding::utf8) {
+        EXPECT_EQ(got.lines, c.lines);
       }
     }
   }

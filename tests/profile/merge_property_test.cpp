@@ -11,7 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/core/text_block.h"
+#include "profile/merge/merge_pass.h"
+#include "profile/merge/source_sections.h"
+#include "profile/write/safe_replacement.h"
 #include "support/temp_dir.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
 
 namespace quillbox {
 namespace {
@@ -113,6 +119,46 @@ TEST(MergeProperty, OnePassEqualsKeyByKeyWrites) {
     ASSERT_EQ(dir.exists("once.ini"), dir.exists("each.ini"));
     if (dir.exists("each.ini")) {
       ASSERT_EQ(dir.read("once.ini"), dir.read("each.ini"));
+    }
+  }
+}
+
+// The source's text and the merge pass's output, with both profiles read
+// in blocks of block_size bytes.
+std::pair<std::string, std::string> merge_in_blocks(const std::string& target,
+                                                    const std::string& source, bool missing,
+                                                    std::size_t block_size) {
+  LineReader source_lines(source, block_size);
+  std::optional<TextBlock> text = TextBlock::read(source_lines);
+  if (!text) return {};
+  SourceSections sections(text->text());
+  LineReader input(missing ? std::string_view() : target, block_size);
+  std::string merged;
+  LineWriter output(merged);
+  run_pass(input, output, [&](LineReader& in, LineWriter& out, bool&) -> std::int16_t {
+    run_merge_pass(in, out, sections, missing);
+    return 1;
+  });
+  return {std::string(text->text()), merged};
+}
+
+// Read in blocks of a few bytes, every line comes in pieces, names and
+// values cut anywhere, also where one name of the target begins with a
+// whole name of the source: the source's text and the merge are as from
+// whole lines.
+TEST(MergeProperty, LinesInPiecesMergeAsWholeLines) {
+  const char* const target_sections[] = {"A", "a", "AB", "a b", "B", " A ", "BA", "Z"};
+  std::mt19937 random(20260103);
+  for (int round = 0; round < 300; ++round) {
+    const std::string source = generate(random, kSourceLines, kSourceSections, false, 6);
+    const std::string target = generate(random, kTargetLines, target_sections, true, 6);
+    const bool missing = below(random, 10) == 0;
+    const auto whole = merge_in_blocks(target, source, missing, LineReader::kDefaultBlockSize);
+    for (std::size_t block_size : {1, 2, 3, 5, 8}) {
+      ASSERT_EQ(merge_in_blocks(target, source, missing, block_size), whole)
+          << "round " << round << ", blocks of " << block_size << "\nsource:\n"
+          << source << "\ntarget:\n"
+          << target;
     }
   }
 }

@@ -166,6 +166,8 @@ TEST(Replacement, CreatesAndRewritesWithoutHardLinks) {
     EXPECT_EQ(write_profile_string("S", "k", "1", file.c_str()), 1) << c.what;
     EXPECT_EQ(add_to_profile_list(file.c_str(), "S", "l", "e", nullptr), 1) << c.what;
     EXPECT_EQ(write_profile_string("S", "k", "22", file.c_str()), 2) << c.what;
+    // A write that changes nothing leaves no private file either.
+    EXPECT_EQ(write_profile_string("S", "k", "22", file.c_str()), 2) << c.what;
     EXPECT_EQ(dir.read("p.ini"), "[S]\nk=22\nl=e\n") << c.what;
     EXPECT_EQ(dir.entries(), Names{"p.ini"}) << c.what;
   }
@@ -279,6 +281,24 @@ TEST(Replacement, RealPermissionsAreRespected) {
   EXPECT_FALSE(dir.exists("locked/new.ini"));
 }
 
+TEST(Replacement, ASetIdProfileIsLeftAsItWasWhenItsBitsCannotBeSettled) {
+  // The truncation that has the kernel clear the set-id bits as a write
+  // would: when it fails, nothing is replaced.
+  TempDir dir;
+  dir.write("p.ini", kOld);
+  ASSERT_EQ(chmod(dir.file("p.ini").c_str(), 04755), 0);
+  long truncations = 0;
+  {
+    FailingCall failing("ftruncate", -1);
+    EXPECT_EQ(write_profile_string("S", "k", "22", dir.file("p.ini").c_str()), 0);
+    truncations = failing.count();
+  }
+  EXPECT_GE(truncations, 1);
+  EXPECT_EQ(dir.read("p.ini"), kOld);
+  EXPECT_EQ(mode_of(dir.file("p.ini")) & 07777, 04755u);
+  EXPECT_EQ(dir.entries(), Names{"p.ini"});
+}
+
 // What a write leaves when one call fails: the old bytes with result 0, or
 // the new bytes with the normal result; never a temporary file.
 struct Scenario {
@@ -293,6 +313,8 @@ const Scenario kScenarios[] = {
     {"existing profile", kOld, false, kNew, 2},
     {"through a link", kOld, true, kNew, 2},
     {"missing profile", nullptr, false, "[S]\nk=22\n", 2},
+    // Left as it is, or replaced by the same bytes where the comparison fails.
+    {"the value it holds", kNew, false, kNew, 2},
 };
 
 Names entries_after(const Scenario& s) {
@@ -364,8 +386,8 @@ TEST(Replacement, AnyOneFailingCallLeavesOldOrNewWhole) {
 
 TEST(Replacement, CallsThatMustSucceedForANewProfile) {
   // With every invocation of one of these failing, the write must not happen.
-  for (const char* name : {"read", "write", "fsync", "flock", "fstat", "stat", "renameat", "fchmod",
-                           "close", "open"}) {
+  for (const char* name : {"read", "write", "fsync", "flock", "fcntl_lock", "fstat", "stat",
+                           "renameat", "fchmod", "close", "open"}) {
     TempDir dir;
     dir.write("p.ini", kOld);
     std::int16_t result;

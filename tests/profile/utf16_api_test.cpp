@@ -105,5 +105,47 @@ TEST(Utf16Api, TextWithoutUtf16FormRefusesTheBatch) {
   }
 }
 
+// An edit that puts a text without a UTF-16 form into the profile refuses
+// the batch, as it is refused on its own, even when a later edit takes the
+// text out again; an edit that changes nothing puts no text in.
+TEST(Utf16Api, TextWithoutUtf16FormRefusesTheBatchThatUndoesIt) {
+  const struct {
+    const char* what;
+    Edits edits;
+  } undone[] = {
+      {"appended, then written over", Edits().append("S", "k", "\x80").write("S", "k", "2")},
+      {"a value, then its key removed", Edits().write("S", "n", "\xFF").remove("S", "n")},
+      {"a key, then removed", Edits().write("S", "\xE4\xB8", "1").remove("S", "\xE4\xB8")},
+      {"a section, then removed",
+       Edits().write("\xFF", "k", "1").remove_section("\xFF").write("S", "k", "2")},
+      {"a list element, then the list written over",
+       Edits().add_to_list("T", "list", "\xC3").write("T", "list", "3")},
+      {"two surrogates, then written over",
+       Edits().write("T", "z", "\xED\xA0\x80\xED\xB0\x80").write("T", "z", "1")},
+  };
+  for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+    Pair pair(order);
+    const std::string before = pair.dir.read("16.ini");
+    for (const auto& c : undone) {
+      SCOPED_TRACE(c.what);
+      Result<Applied> applied = apply(pair.utf16(), c.edits);
+      EXPECT_TRUE(!applied && applied.error() == Error::refused);
+      EXPECT_EQ(pair.dir.read("16.ini"), before);
+      Result<Edited> edited = edit_text(before, c.edits);
+      EXPECT_TRUE(!edited && edited.error() == Error::refused);
+    }
+    Edits unchanged;
+    unchanged.remove("S", "\xFF").remove_section("\xFF").remove_from_list("T", "list", "\xFF");
+    unchanged.write("S", "k", "2");
+    Result<Applied> utf16 = apply(pair.utf16(), unchanged);
+    Result<Applied> utf8 = apply(pair.utf8(), unchanged);
+    ASSERT_TRUE(utf16 && utf8);
+    EXPECT_EQ(utf16->results, utf8->results);
+    EXPECT_EQ(utf16->changed, utf8->changed);
+    const std::string after = pair.dir.read("8.ini");
+    EXPECT_EQ(pair.dir.read("16.ini"), utf16_stored(after.substr(kBom.size()), order));
+  }
+}
+
 }  // namespace
 }  // namespace quillbox

@@ -20,7 +20,7 @@ constexpr const char* kKinds[] = {
     "open",       "flock",     "read",      "write",  "fsync",    "close",     "rename",
     "unlink",     "fchmod",    "fchown",    "link",   "stat",     "lstat",     "fstat",
     "readlink",   "openat",    "fstatat",   "linkat", "renameat", "renameat2", "unlinkat",
-    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "ioctl",    "tmpfile"};
+    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "ioctl",    "fcntl",     "tmpfile"};
 
 // At most this many calls of one kind are made to fail, spread over all of
 // them, first and last included.

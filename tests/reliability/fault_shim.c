@@ -9,7 +9,7 @@
 //                         write, fsync, close, rename, unlink, fchmod, fchown,
 //                         link, stat, lstat, fstat, readlink, openat, fstatat,
 //                         linkat, renameat, renameat2, unlinkat, flistxattr,
-//                         fgetxattr, fsetxattr, lseek, ioctl, and tmpfile: an open or
+//                         fgetxattr, fsetxattr, lseek, ioctl, fcntl, and tmpfile: an open or
 //                         openat whose flags hold O_TMPFILE (counted as that
 //                         open or openat too)
 //   QUILLBOX_FAULT_NTH    which call of each chosen kind fails, counted from 1
@@ -62,6 +62,7 @@ enum call_kind {
   k_fsetxattr,
   k_lseek,
   k_ioctl,
+  k_fcntl,
   k_tmpfile,
   k_count
 };
@@ -70,7 +71,7 @@ static const char* const kind_names[k_count] = {
     "open",       "flock",     "read",      "write",  "fsync",    "close",     "rename",
     "unlink",     "fchmod",    "fchown",    "link",   "stat",     "lstat",     "fstat",
     "readlink",   "openat",    "fstatat",   "linkat", "renameat", "renameat2", "unlinkat",
-    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "ioctl",    "tmpfile",
+    "flistxattr", "fgetxattr", "fsetxattr", "lseek",  "ioctl",    "fcntl",     "tmpfile",
 };
 
 static long calls_made[k_count];
@@ -411,4 +412,28 @@ int ioctl(int fd, unsigned long request, ...) {
   if (should_fail(k_ioctl, NULL, fd)) return fail(k_ioctl);
   int (*real)(int, unsigned long, ...) = next_symbol("ioctl");
   return real(fd, request, argument);
+}
+
+// Declared as glibc declares it; the argument is taken as a pointer, which
+// also carries the integers of the other commands, as glibc itself does.
+static int failing_fcntl(const char* name, int fd, int command, void* argument) {
+  if (should_fail(k_fcntl, NULL, fd)) return fail(k_fcntl);
+  int (*real)(int, int, ...) = next_symbol(name);
+  return real(fd, command, argument);
+}
+
+int fcntl(int fd, int command, ...) {
+  va_list arguments;
+  va_start(arguments, command);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  return failing_fcntl("fcntl", fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) {
+  va_list arguments;
+  va_start(arguments, command);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  return failing_fcntl("fcntl64", fd, command, argument);
 }

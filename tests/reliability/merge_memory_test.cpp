@@ -1,7 +1,7 @@
 // A merge holds its source and a few bytes per section and per key of it,
 // whatever the source's shape: a million keys in one section, a million
-// one-byte keys, a million sections, long values; into a missing target and
-// into one that holds the same keys already.
+// one-byte keys, a million sections, long values, one value of 100 MB; into
+// a missing target and into one that holds the same keys already.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "reliability/profile_files.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
+#include "support/utf16_stored.h"
 
 namespace quillbox::test {
 namespace {
@@ -72,6 +73,10 @@ std::string long_values_created() {
   return separated;
 }
 
+std::string one_long_value() {
+  return "[s]\nk=" + std::string(100 * 1000 * 1000, 'x') + "\n";
+}
+
 TEST(MergeMemory, AnyShapeOfSourceMergesInOneAndAHalfTimesItsSize) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory is in the figure: skipped";
   const Shape shapes[] = {
@@ -80,6 +85,7 @@ TEST(MergeMemory, AnyShapeOfSourceMergesInOneAndAHalfTimesItsSize) {
       {"a million sections", [] { return million_sections(false); },
        [] { return million_sections(true); }},
       {"forty values of 1 MiB", long_values, long_values_created},
+      {"one value of 100 MB", one_long_value, one_long_value},
   };
   TempDir dir;
   for (const Shape& shape : shapes) {
@@ -107,6 +113,40 @@ TEST(MergeMemory, AnyShapeOfSourceMergesInOneAndAHalfTimesItsSize) {
                 shape.what, source.size(), created.peak_memory_kb, again.peak_memory_kb, bound);
   }
   EXPECT_EQ(list_directory(dir.path()), (std::vector<std::string>{"source.ini", "target.ini"}));
+}
+
+// Lines of 100 MB in the target, and a value of 100 MB for a UTF-16 target
+// (whose stored form is twice that), stream through a piece at a time.
+TEST(MergeMemory, LongLinesStreamThroughTheTarget) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory is in the figure: skipped";
+  const std::string long_text(100 * 1000 * 1000, 'x');
+  const struct {
+    const char* what;
+    std::string source;
+    std::string target;
+    std::string merged;
+  } cases[] = {
+      {"a value into UTF-16", one_long_value(),
+       utf16_stored("[s]\nk=1\n", Utf16Order::little_endian),
+       utf16_stored(one_long_value(), Utf16Order::little_endian)},
+      {"a key and a comment the source lacks", "[s]\nk=v\n",
+       "[s]\nother=" + long_text + "\n;" + long_text + "\n",
+       "[s]\nother=" + long_text + "\n;" + long_text + "\nk=v\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    write_file(dir.file("source.ini"), c.source);
+    write_file(dir.file("target.ini"), c.target);
+    Outcome merged = launch({.args = {"merge", "target.ini", "source.ini"},
+                             .directory = dir.path(),
+                             .time_limit_seconds = 120,
+                             .measure_memory = true});
+    EXPECT_EQ(merged.status, 1) << c.what << ": " << merged.err;
+    EXPECT_LE(merged.peak_memory_kb, static_cast<long>(c.source.size() / 1024) * 3 / 2 + 16 * kMiB)
+        << c.what;
+    EXPECT_TRUE(dir.read("target.ini") == c.merged) << c.what;
+    std::printf("merge of %s: %ld KiB peak memory\n", c.what, merged.peak_memory_kb);
+  }
 }
 
 }  // namespace

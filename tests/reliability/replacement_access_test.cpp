@@ -1,6 +1,7 @@
 // What a rewritten profile keeps besides its bytes, and when it is not
-// rewritten at all: its ACL and extended attributes, its group when only the
-// owner cannot be kept; a profile this process may not write (by mode, ACL,
+// rewritten at all: its ACL and extended attributes, its owner, its group
+// (or not, where the group grants nothing beyond everybody); a profile whose
+// owner cannot be kept, that this process may not write (by mode, ACL,
 // immutable or append-only attribute), or whose directory is append-only or
 // immutable, is left exactly as it was. Also the
 // limits around the replacement: memory that runs out ends a command with a
@@ -9,13 +10,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <linux/loop.h>
-#include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +20,7 @@
 #include <functional>
 #include <map>
 
+#include "reliability/exfat_file_system.h"
 #include "reliability/fault_library.h"
 #include "reliability/file_attributes.h"
 #include "reliability/profile_files.h"
@@ -153,36 +151,62 @@ TEST(KeptThroughReplacement, UserAttributesAreKept) {
   }});
 }
 
-TEST(KeptThroughReplacement, GroupIsKeptWhenOnlyTheOwnerCannotBe) {
+TEST(KeptThroughReplacement, OwnerAndGroupAreKeptInASharedSetGroupIdDirectory) {
   if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
-  // A shared directory of group 3000; the writer is a member of that group,
-  // not the owner: the new file is its own, but stays in the group.
+  // A directory that gives its group to new files, and a profile of that
+  // group that its owner writes: both stay.
   expect_every_rewrite_keeps(
       {.prepare =
            [](const std::string& directory, const std::string& target) {
              ASSERT_EQ(chown(directory.c_str(), kOwner, kSharedGroup), 0);
-             ASSERT_EQ(chmod(directory.c_str(), 0775), 0);
+             ASSERT_EQ(chmod(directory.c_str(), 02770), 0);
              ASSERT_EQ(chown(target.c_str(), kOwner, kSharedGroup), 0);
-             ASSERT_EQ(chmod(target.c_str(), 0664), 0);
+             ASSERT_EQ(chmod(target.c_str(), 0660), 0);
            },
-       .as = {.user = kWriter, .group = kWriter, .supplementary_groups = {kSharedGroup}},
-       .expected_owner = kWriter,
-       .expected_group = kSharedGroup});
+       .as = {.user = kOwner, .group = kOwner, .supplementary_groups = {kSharedGroup}}});
 }
 
 TEST(KeptThroughReplacement, GroupMayChangeWhereItGrantsNothingBeyondEverybody) {
   if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
-  // A drop box: the writer may enter and write the directory but not list
-  // it, and the profile gives its group no more than everybody else.
+  // The owner writes a profile of a group she is not in, in a drop box (she
+  // may enter and write the directory but not list it): the profile gives
+  // its group no more than everybody else, so it may take her group.
   expect_every_rewrite_keeps({.prepare =
                                   [](const std::string& directory, const std::string& target) {
                                     ASSERT_EQ(chown(target.c_str(), kOwner, kSharedGroup), 0);
                                     ASSERT_EQ(chmod(target.c_str(), 0666), 0);
                                     ASSERT_EQ(chmod(directory.c_str(), 0333), 0);
                                   },
-                              .as = {.user = kWriter, .group = kWriter},
-                              .expected_owner = kWriter,
-                              .expected_group = kWriter});
+                              .as = {.user = kOwner, .group = kOwner},
+                              .expected_group = kOwner});
+}
+
+TEST(UnwritableProfile, AGroupMembersWriteLeavesTheOwnersProfileAsItWas) {
+  if (!is_root()) GTEST_SKIP() << "not root, so cannot run as another user: skipped";
+  // A member of the profile's group may write it, but the new file would be
+  // hers: she could then take the owner's access away.
+  TempDir dir;
+  ASSERT_EQ(chown(dir.path().c_str(), kOwner, kSharedGroup), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 02770), 0);
+  const std::string profile = dir.file("p.ini");
+  write_file(profile, "[S]\nk=1\n");
+  ASSERT_EQ(chown(profile.c_str(), kOwner, kSharedGroup), 0);
+  ASSERT_EQ(chmod(profile.c_str(), 0660), 0);
+  const Snapshot before = snapshot(dir.path());
+  Outcome got = launch({.args = {"write", "p.ini", "S", "k", "2"},
+                        .directory = dir.path(),
+                        .user = kWriter,
+                        .group = kWriter,
+                        .supplementary_groups = {kSharedGroup}});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, "\nquillbox : cannot replace 'p.ini': its owner (uid 1001) cannot be kept\n");
+  const struct stat after = status_of(profile);
+  EXPECT_EQ(after.st_uid, kOwner);
+  EXPECT_EQ(after.st_gid, kSharedGroup);
+  EXPECT_EQ(after.st_mode & 07777, 0660u);
+  Snapshot now = snapshot(dir.path());
+  EXPECT_TRUE(now == before) << describe_difference(before, now);
 }
 
 // ---- Profiles this process may not write.
@@ -242,9 +266,16 @@ const std::vector<Refusal>& refusals() {
                  {{kUserObj, 6}, {kUser, 4, ordinary}, {kGroupObj, 6}, {kMask, 6}, {kOther, 6}}));
        },
        false},
-      {"group that cannot be kept and grants less than everybody has",
+      {"another user's profile that everybody may write",
        [](const std::string& target, uid_t) {
          if (chown(target.c_str(), kOwner, kSharedGroup) != 0) return std::string("chown failed");
+         return chmod(target.c_str(), 0666) == 0 ? std::string() : std::string("chmod failed");
+       },
+       false},
+      {"group that cannot be kept and grants less than everybody has",
+       [](const std::string& target, uid_t ordinary) {
+         // The writer's own profile, of a group she is not in.
+         if (chown(target.c_str(), ordinary, kSharedGroup) != 0) return std::string("chown failed");
          return chmod(target.c_str(), 0646) == 0 ? std::string() : std::string("chmod failed");
        },
        false},
@@ -390,18 +421,24 @@ std::string joined(const std::vector<std::string>& words) {
   return text;
 }
 
-TEST(MemoryRunsOut, EndlessInputsEndWithAMessageAndChangeNothing) {
+TEST(MemoryRunsOut, ALineLargerThanMemoryEndsWithAMessageAndChangesNothing) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory does not fit the cap: skipped";
   TempDir dir;
   ASSERT_EQ(run_capped({"version"}, dir.path()).status, 1)
       << "the program does not start under " << kAddressSpaceKiB << " KiB";
   write_file(dir.file("t.ini"), "[S]\na=1\n");
   const Snapshot before = snapshot(dir.path());
+  // One line of 1 GiB of NUL bytes that takes no room on the disk (a sparse
+  // file), beside the directory that must not change.
+  TempDir elsewhere;
+  const std::string zeros = elsewhere.file("zeros.ini");
+  write_file(zeros, "");
+  ASSERT_EQ(truncate(zeros.c_str(), 1024 * static_cast<off_t>(kMiB)), 0);
   const std::vector<std::vector<std::string>> cases = {
-      {"read", "/dev/zero", "S", "k"},
-      {"read_section", "/dev/zero", "S"},
-      {"@/dev/zero"},
-      {"merge", dir.file("t.ini"), "/dev/zero"},
+      {"read", zeros, "S", "k"},
+      {"read_section", zeros, "S"},
+      {"@" + zeros},
+      {"merge", dir.file("t.ini"), zeros},
   };
   for (const std::vector<std::string>& words : cases) {
     Outcome got = run_capped(words, dir.path());
@@ -618,114 +655,6 @@ TEST(CreationWithoutHardLinks, FaultLibraryRefusingLinksAndUnnamedFiles) {
     }
   }
 }
-
-// Mounts of this process stay its own; the refusal, or empty.
-std::string enter_private_mounts() {
-  static const std::string refusal = [] {
-    if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      return std::string("mount --make-rprivate: ") + std::strerror(errno);
-    }
-    return std::string();
-  }();
-  return refusal;
-}
-
-std::string installed(const std::string& name) {
-  for (const char* directory : {"/usr/sbin/", "/sbin/", "/usr/bin/"}) {
-    std::string path = directory + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
-// Attaches an image file to a free loop device that detaches itself once
-// nothing holds it; the device's descriptor, or -1 with the reason.
-int attach_loop_device(const std::string& image, std::string& device, std::string& refusal) {
-  int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-  if (control < 0) {
-    refusal = std::string("/dev/loop-control: ") + std::strerror(errno);
-    return -1;
-  }
-  int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
-  int loop = -1;
-  for (int attempt = 0; attempt < 10 && loop < 0 && backing >= 0; ++attempt) {
-    int number = ioctl(control, LOOP_CTL_GET_FREE);
-    if (number < 0) break;
-    device = "/dev/loop" + std::to_string(number);
-    loop = open(device.c_str(), O_RDWR | O_CLOEXEC);
-    if (loop >= 0 && ioctl(loop, LOOP_SET_FD, backing) != 0) {
-      close(loop);
-      loop = -1;
-    }
-  }
-  if (loop < 0) refusal = std::string("no loop device: ") + std::strerror(errno);
-  loop_info64 info{};
-  info.lo_flags = LO_FLAGS_AUTOCLEAR;
-  if (loop >= 0 && ioctl(loop, LOOP_SET_STATUS64, &info) != 0) {
-    refusal = std::string("LOOP_SET_STATUS64: ") + std::strerror(errno);
-    ioctl(loop, LOOP_CLR_FD, 0);
-    close(loop);
-    loop = -1;
-  }
-  if (backing >= 0) close(backing);
-  close(control);
-  return loop;
-}
-
-// A small exFAT file system (no hard links, no O_TMPFILE, no
-// RENAME_NOREPLACE) through the FUSE driver, unmounted at the end of scope.
-class ExfatFileSystem {
- public:
-  ExfatFileSystem() { refusal_ = mount_image(); }
-  ~ExfatFileSystem() {
-    if (mounted_ && umount2(where_.path().c_str(), 0) != 0) {
-      umount2(where_.path().c_str(), MNT_DETACH);
-    }
-  }
-  ExfatFileSystem(const ExfatFileSystem&) = delete;
-  ExfatFileSystem& operator=(const ExfatFileSystem&) = delete;
-
-  const std::string& refusal() const { return refusal_; }
-  const std::string& path() const { return where_.path(); }
-
- private:
-  std::string mount_image() {
-    if (!is_root()) return "not root";
-    if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
-    const std::string format = installed("mkfs.exfat");
-    const std::string driver = installed("mount.exfat-fuse");
-    if (format.empty() || driver.empty()) {
-      return "mkfs.exfat or mount.exfat-fuse missing (packages exfatprogs, exfat-fuse)";
-    }
-    std::string refusal = enter_private_mounts();
-    if (!refusal.empty()) return refusal;
-    const std::string image = image_dir_.file("exfat.img");
-    write_file(image, "");
-    if (truncate(image.c_str(), 32 * kMiB) != 0) return "cannot size the image";
-    Outcome formatted = launch({.args = {image}, .out = OutputTarget::discard, .program = format});
-    if (formatted.status != 0) return "mkfs.exfat: " + formatted.err;
-    std::string device;
-    int loop = attach_loop_device(image, device, refusal);
-    if (loop < 0) return refusal;
-    Outcome mounted = launch({.args = {device, where_.path()},
-                              .out = OutputTarget::discard,
-                              .time_limit_seconds = 20,
-                              .program = driver});
-    close(loop);
-    struct statfs status {};
-    constexpr long kFuseMagic = 0x65735546;
-    mounted_ = statfs(where_.path().c_str(), &status) == 0 && status.f_type == kFuseMagic;
-    if (!mounted_)
-      return "mount.exfat-fuse: status " + std::to_string(mounted.status) + " " + mounted.err;
-    return "";
-  }
-
-  TempDir image_dir_;
-  TempDir where_;
-  std::string refusal_;
-  bool mounted_ = false;
-};
 
 TEST(CreationWithoutHardLinks, RealFileSystemWithoutHardLinks) {
   ExfatFileSystem exfat;

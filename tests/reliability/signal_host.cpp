@@ -14,6 +14,11 @@
 //     Four threads apply an edit each to DIRECTORY/p0.ini ... p3.ini. Once
 //     all four temporary files exist, SIGTERM comes; its handler calls
 //     quillbox::remove_temporary_files() and ends the process by SIGTERM.
+//   quillbox_signal_host storm DIRECTORY THREADS [named]
+//     THREADS threads each write DIRECTORY/p<i>.ini until a write fails, its
+//     key k=aaaa and k=bbbb in turn; once THREADS writes are done, SIGTERM
+//     comes, with the same handler as above. "named" refuses unnamed
+//     temporary files; without it the file system decides (FUSE has none).
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,6 +28,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <quillbox/quillbox.hpp>
@@ -198,16 +204,56 @@ int threads(const std::string& directory) {
   return 1;
 }
 
+// --- storm: many threads writing when the clean-up comes ---
+
+std::atomic<int> writes_done{0};
+
+// Writes until a write fails, as it does once the clean-up has begun.
+void write_in_turn(const std::string& profile, int writers) {
+  for (int round = 0;; ++round) {
+    quillbox::Edits edits;
+    edits.write("S", "k", round % 2 == 0 ? "bbbb" : "aaaa");
+    auto applied = quillbox::apply(profile, edits);
+    if (!applied) {
+      std::printf("%s\n", applied.message().c_str());
+      return;
+    }
+    if (writes_done.fetch_add(1) + 1 == writers) kill(getpid(), SIGTERM);
+  }
+}
+
+int storm(const std::string& directory, int writers) {
+  struct sigaction own {};
+  own.sa_handler = clean_up_and_end;
+  sigemptyset(&own.sa_mask);
+  sigaction(SIGTERM, &own, nullptr);
+  std::vector<std::thread> running;
+  for (int i = 0; i < writers; ++i) {
+    running.emplace_back(write_in_turn, directory + "/p" + std::to_string(i) + ".ini", writers);
+  }
+  for (std::thread& writer : running) writer.join();
+  std::printf("no signal ended the host (%d writes done)\n", writes_done.load());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "storm" && (argc == 4 || argc == 5)) {
+    if (argc == 5 && std::strcmp(argv[4], "named") == 0) {
+      calls().openat = openat_without_unnamed_files;
+    }
+    return storm(argv[2], std::atoi(argv[3]));
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: quillbox_signal_host keeps|threads DIRECTORY\n");
+    std::fprintf(stderr,
+                 "usage: quillbox_signal_host keeps|threads DIRECTORY\n"
+                 "       quillbox_signal_host storm DIRECTORY THREADS [named]\n");
     return 2;
   }
   calls().openat = openat_without_unnamed_files;
   calls().write = write_watched;
-  const std::string mode = argv[1];
   if (mode == "keeps") return keeps(argv[2]);
   if (mode == "threads") return threads(argv[2]);
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);

@@ -47,7 +47,8 @@ enum class OutputTarget {
   closed,        // descriptor closed before the program starts
   closed_early,  // a pipe whose reader reads one byte and closes it
   discard,       // /dev/null
-  descriptor,    // the caller's descriptor (Launch::out_descriptor or err_descriptor)
+  descriptor,    // the caller's descriptor (Launch::out_descriptor or err_descriptor;
+                 // on Windows one of the C runtime)
 };
 
 // How to run the program. Designated initializers name the fields in this

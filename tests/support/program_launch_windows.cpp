@@ -3,8 +3,10 @@
 // standard streams through pipes or NUL, and a time limit enforced by
 // TerminateProcess.
 // What only POSIX has (users and groups, an address-space limit, sessions,
-// /dev/full, a program without argv[0], descriptors of the caller, the
-// peak-memory meter) is refused with std::invalid_argument.
+// /dev/full, a program without argv[0], an input descriptor of the caller,
+// the peak-memory meter) is refused with std::invalid_argument. An output
+// descriptor of the caller is a descriptor of the C runtime (_open_osfhandle).
+#include <io.h>
 #include <windows.h>
 
 #include <cwchar>
@@ -92,7 +94,22 @@ Stream pipe_stream(bool child_reads) {
   return stream;
 }
 
-Stream open_output(OutputTarget target) {
+// The file of the caller's descriptor, inherited through a copy of its
+// handle.
+Stream caller_descriptor(int descriptor) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  HANDLE copy = nullptr;
+  if (handle == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS)) {
+    throw std::invalid_argument("not a descriptor of this process");
+  }
+  Stream stream;
+  stream.child_end = OwnedHandle(copy);
+  return stream;
+}
+
+Stream open_output(OutputTarget target, int descriptor) {
   Stream stream;
   switch (target) {
     case OutputTarget::capture:
@@ -102,9 +119,10 @@ Stream open_output(OutputTarget target) {
       return stream;
     case OutputTarget::closed:
       return stream;
+    case OutputTarget::descriptor:
+      return caller_descriptor(descriptor);
     case OutputTarget::full:
     case OutputTarget::closed_early:
-    case OutputTarget::descriptor:
       break;
   }
   throw std::invalid_argument("this output target is not supported on Windows");
@@ -297,8 +315,8 @@ OutputTarget unread(OutputTarget target) {
 OwnedHandle spawn_with_streams(const Launch& run, Streams& streams) {
   std::lock_guard<std::mutex> held(spawning);
   streams.in = open_input(run);
-  streams.out = open_output(run.out);
-  streams.err = open_output(run.err);
+  streams.out = open_output(run.out, run.out_descriptor);
+  streams.err = open_output(run.err, run.err_descriptor);
   return spawn(run, streams);
 }
 

@@ -94,12 +94,20 @@ TEST_F(AnsiProfile, TextTheCodePageCannotHoldIsRefused) {
     EXPECT_EQ(run(args).status, 0);
     EXPECT_EQ(dir.read("p.ini"), kProfile);
   }
-  Edits edits;
-  edits.write(kSection, kKey, "2").write(kSection, "Name", "\xE4\xB8\xAD");
-  Result<Applied> applied = apply(utf8_path(dir.file("p.ini")), edits);
-  ASSERT_FALSE(applied);
-  EXPECT_EQ(applied.error(), Error::refused);
-  EXPECT_EQ(dir.read("p.ini"), kProfile);
+  // A batch is refused as the edit would be alone, even when a later edit
+  // takes the text out again.
+  const Edits batches[] = {
+      Edits().write(kSection, kKey, "2").write(kSection, "Name", "\xE4\xB8\xAD"),
+      Edits().append(kSection, kKey, "\xE4\xB8\xAD").write(kSection, kKey, "2"),
+      Edits().write("\xC5\x81", "k", "1").remove_section("\xC5\x81"),
+  };
+  for (const Edits& edits : batches) {
+    Result<Applied> applied = apply(utf8_path(dir.file("p.ini")), edits);
+    EXPECT_TRUE(!applied && applied.error() == Error::refused);
+    EXPECT_EQ(dir.read("p.ini"), kProfile);
+    Result<Edited> edited = edit_text(kProfile, edits);
+    EXPECT_TRUE(!edited && edited.error() == Error::refused);
+  }
 }
 
 // A response file in the code page gives its words in UTF-8, which match

@@ -9,6 +9,7 @@
 
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
+#include "support/utf16_stored.h"
 #include "support/windows_text.h"
 
 namespace quillbox::test {
@@ -91,6 +92,44 @@ TEST(WindowsCodePages, CmdReadsBackWhatWasPrintedToAFile) {
     EXPECT_EQ(ran.out, "");
     EXPECT_EQ(dir.read("v.txt"), c.printed);
     EXPECT_EQ(dir.read("app.ini"), "[S]\r\nk=" + c.value + "\r\nk2=" + c.read_back + "\r\n");
+  }
+}
+
+// A batch file that pipes the value that `read` prints into `write` of
+// another profile, in the code page it is given.
+constexpr const char* kPipedRoundTrip =
+    "@echo off\r\n"
+    "chcp %2 >nul\r\n"
+    "\"%~1\" read app.ini S k | \"%~1\" write %3 S k -\r\n";
+
+TEST(WindowsCodePages, AValuePipedFromReadToWriteArrivesAsItWas) {
+  // "Größe" in code page 1252: the profile is ANSI.
+  const std::string ansi_line =
+      "m=Gr\xF6\xDF"
+      "e\r\n";
+  const struct {
+    const char* target;
+    std::string before;  // empty: the target is missing
+    std::string after;
+  } targets[] = {
+      {"new.ini", "", "[S]\r\nk=" + kCafe + "\r\n"},
+      {"utf16.ini", utf16_stored("[S]\r\nk=x\r\n", Utf16Order::little_endian),
+       utf16_stored("[S]\r\nk=" + kCafe + "\r\n", Utf16Order::little_endian)},
+      {"ansi.ini", "[S]\r\nk=x\r\n" + ansi_line, "[S]\r\nk=caf\xE9\r\n" + ansi_line},
+  };
+  for (const char* code_page : {"850", "437", "1252", "65001"}) {
+    for (const auto& target : targets) {
+      SCOPED_TRACE(std::string(code_page) + " " + target.target);
+      TempDir dir;
+      dir.write("round_trip.cmd", kPipedRoundTrip);
+      dir.write("app.ini", "[S]\r\nk=" + kCafe + "\r\n");
+      if (!target.before.empty()) dir.write(target.target, target.before);
+      const Outcome ran = in_console(
+          dir, {"cmd", "/c", "round_trip.cmd", program_path(), code_page, target.target});
+      if (ran.status == kHostCannotRun) GTEST_SKIP() << "no console can be made here";
+      EXPECT_EQ(ran.out, "");
+      EXPECT_EQ(dir.read(target.target), target.after);
+    }
   }
 }
 

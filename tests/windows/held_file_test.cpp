@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <quillbox/carry_out.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,27 @@ TEST(WindowsHeldFile, AHolderWithoutDeleteSharingBeyondTheWaitIsGivenUpOnWithNot
     EXPECT_EQ(dir->read("p.ini"), kProfile);
     EXPECT_EQ(dir->entries(), std::vector<std::string>{"p.ini"});
   }
+}
+
+// A write that gives up on such a holder says so, in the words of a write
+// that gives up on a holder of the lock, not in the system's words for the
+// last refusal ("Access denied").
+TEST(WindowsHeldFile, AWriteThatGivesUpOnAHolderSaysThatItHeldTheProfile) {
+  HeldProfiles held(1, "4000", "rw");
+  ASSERT_TRUE(held.all_ready());
+  const std::string path = held.dirs[0]->file("p.ini");
+  const int wait_limit = platform::lock_wait_limit();
+  platform::lock_wait_limit() = 1500;
+  const Result<std::int16_t> written =
+      carry_out(FileName::from_utf8(path), {Verb::write, "S", "k", "2", {}});
+  platform::lock_wait_limit() = wait_limit;
+  EXPECT_EQ(finish(held.holders[0], 30).status, 0);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), Error::locked);
+  EXPECT_EQ(written.failure().message(),
+            "cannot replace '" + path + "': another process held it for the whole wait");
+  EXPECT_EQ(held.dirs[0]->read("p.ini"), kProfile);
+  EXPECT_EQ(held.dirs[0]->entries(), std::vector<std::string>{"p.ini"});
 }
 
 }  // namespace

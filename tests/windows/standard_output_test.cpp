@@ -1,7 +1,7 @@
 // The program's standard output and standard error on Windows: the lines
-// that the program ends end with CR LF, the bytes of values and words on
-// them pass as they are, and output that cannot be written never reads as
-// a found value.
+// that the program ends end with CR LF, the bytes of values pass as they
+// are, a word that a message repeats shows its control characters escaped,
+// and output that cannot be written never reads as a found value.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,11 +52,12 @@ TEST(WindowsStandardOutput, OnlyTheProgramsOwnLineEndsAreCrLf) {
       {{"read", "cr.ini", "S", "k"}, "abc\r\r\n", ""},
       {{"read", "cr.ini", "S", "m"}, "x\ry\r\n", ""},
       {{"read_section", "cr.ini", "S"}, "k=abc\r\r\nm=x\ry\r\n", ""},
+      // A line feed in a word that a message repeats is shown as "\n".
       {{"fro\nb"},
        "",
-       "\r\nquillbox : I don't understand the command 'fro\nb' ...exiting.\r\n"
+       "\r\nquillbox : I don't understand the command 'fro\\nb' ...exiting.\r\n"
        "Enter 'quillbox' alone to get help.\r\n"},
-      {{"@cmd\nx"}, "", "Error; couldn't open the response file: cmd\nx\r\n"},
+      {{"@cmd\nx"}, "", "Error; couldn't open the response file: cmd\\nx\r\n"},
   };
   TempDir dir;
   // The values "abc\r" and "x\ry": a CR that no LF follows stays in the line.

@@ -19,14 +19,22 @@ bool group_matters(mode_t mode) {
   return ((mode >> 3) & 07) != (mode & 07);
 }
 
-// Ownership first: a change of owner may clear the set-id bits. The group
-// may differ only where that changes nobody's rights.
-bool carry_over_owner(const struct stat& old, int to) {
-  if (platform::calls().fchown(to, old.st_uid, old.st_gid) == 0) return true;
-  if (platform::calls().fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0) return true;
+enum class Ownership { kept, owner_not_kept, failed };
+
+// Ownership first: a change of owner may clear the set-id bits. The owner
+// must stay; the group may differ only where that changes nobody's rights.
+Ownership carry_over_owner(const struct stat& old, int to) {
+  if (platform::calls().fchown(to, old.st_uid, old.st_gid) == 0) return Ownership::kept;
+  const bool group_given = platform::calls().fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
+  const int error = errno;
   struct stat now;
-  if (platform::calls().fstat(to, &now) != 0) return false;
-  return now.st_gid == old.st_gid || !group_matters(old.st_mode);
+  if (platform::calls().fstat(to, &now) != 0) return Ownership::failed;
+  if (now.st_uid != old.st_uid) return Ownership::owner_not_kept;
+  if (group_given || now.st_gid == old.st_gid || !group_matters(old.st_mode)) {
+    return Ownership::kept;
+  }
+  errno = error;
+  return Ownership::failed;
 }
 
 bool unsupported(int error) {
@@ -68,6 +76,9 @@ bool attribute_value(int fd, const char* name, std::string& value) {
   }
 }
 
+// The file's capabilities, which a write of the file drops.
+constexpr std::string_view kCapabilities = "security.capability";
+
 // Sets one attribute; one the new file already holds with the same value
 // (a security label the system gave it) counts as carried over.
 bool carry_over_attribute(int from, int to, const char* name) {
@@ -85,21 +96,43 @@ bool carry_over_attributes(int from, int to) {
     const char* name = names.data() + at;
     std::size_t length = std::string_view(name, names.size() - at).find('\0');
     if (length == std::string_view::npos) return false;
-    if (!carry_over_attribute(from, to, name)) return false;
+    if (name != kCapabilities && !carry_over_attribute(from, to, name)) return false;
     at += length + 1;
   }
   return true;
 }
 
+// A write of the profile by this process would clear its set-user-ID bit,
+// and its set-group-ID bit where the kernel says so (by this process's
+// capabilities, the group's execute bit and membership). A truncation
+// follows the same rule: truncating the new file to its own length has the
+// kernel clear what that write would have cleared.
+bool drop_set_id_bits_as_a_write_would(const struct stat& old, int to) {
+  if ((old.st_mode & (S_ISUID | S_ISGID)) == 0) return true;
+  struct stat now;
+  if (platform::calls().fstat(to, &now) != 0) return false;
+  return platform::calls().ftruncate(to, now.st_size) == 0;
+}
+
+// What follows the owner and group: the bits before the attributes, since
+// an access ACL sets the group bits anew.
+bool carry_over_bits_and_attributes(const struct stat& old, int from, int to) {
+  return platform::calls().fchmod(to, old.st_mode & 07777) == 0 &&
+         carry_over_attributes(from, to) && drop_set_id_bits_as_a_write_would(old, to);
+}
+
 }  // namespace
 
-bool carry_over_access(int from, int to) {
+CarriedAccess carry_over_access(int from, int to) {
+  using Outcome = CarriedAccess::Outcome;
   struct stat old;
-  if (platform::calls().fstat(from, &old) != 0) return false;
-  if (!carry_over_owner(old, to)) return false;
-  // The bits before the attributes: an access ACL sets the group bits anew.
-  if (platform::calls().fchmod(to, old.st_mode & 07777) != 0) return false;
-  return carry_over_attributes(from, to);
+  if (platform::calls().fstat(from, &old) != 0) return {Outcome::failed, {}};
+  Ownership ownership = carry_over_owner(old, to);
+  if (ownership == Ownership::owner_not_kept) {
+    return {Outcome::owner_not_kept, "uid " + std::to_string(old.st_uid)};
+  }
+  bool carried = ownership == Ownership::kept && carry_over_bits_and_attributes(old, from, to);
+  return {carried ? Outcome::carried : Outcome::failed, {}};
 }
 
 }  // namespace quillbox

@@ -33,6 +33,10 @@ std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size) {
   return read_some(stream, buffer, size);
 }
 
+std::string text_from_standard_input(std::string bytes) {
+  return bytes;
+}
+
 bool can_unread(int stream) {
   return lseek(stream, 0, SEEK_CUR) >= 0;
 }

@@ -28,15 +28,19 @@ int fcntl_call(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
 }
 
+int fcntl_lock_call(int fd, int command, struct flock* lock) {
+  return ::fcntl(fd, command, lock);
+}
+
 int ioctl_call(int fd, unsigned long request, void* argument) {
   return ::ioctl(fd, request, argument);
 }
 
 const SystemCalls kRealCalls = {
-    open_call,   openat_call, ::close,     ::read,     ::write,  ::lseek,    fcntl_call,
-    ::fsync,     ::flock,     ::fstat,     ::fstatat,  ::stat,   ::lstat,    ::renameat,
-    ::renameat2, ::linkat,    ::unlinkat,  ::fchmod,   ::fchown, ::readlink, ::flistxattr,
-    ::fgetxattr, ::fsetxattr, ::getrandom, ioctl_call,
+    open_call,       openat_call,  ::close,     ::read,      ::write,     ::lseek,    fcntl_call,
+    fcntl_lock_call, ::fsync,      ::ftruncate, ::flock,     ::fstat,     ::fstatat,  ::stat,
+    ::lstat,         ::renameat,   ::renameat2, ::linkat,    ::unlinkat,  ::fchmod,   ::fchown,
+    ::readlink,      ::flistxattr, ::fgetxattr, ::fsetxattr, ::getrandom, ioctl_call,
 };
 
 SystemCalls current_calls = kRealCalls;
@@ -137,20 +141,28 @@ bool rewind(int fd) {
   return calls().lseek(fd, 0, SEEK_SET) == 0;
 }
 
-bool is_directory(int fd) {
-  struct stat status;
-  return calls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+namespace {
+
+// Is it the null device, under whatever name (a chroot's, a container's)?
+bool is_null_device(const struct stat& native) {
+  struct stat null;
+  return S_ISCHR(native.st_mode) && calls().stat("/dev/null", &null) == 0 &&
+         S_ISCHR(null.st_mode) && native.st_rdev == null.st_rdev;
 }
 
-namespace {
+FileKind kind_of(const struct stat& native) {
+  if (S_ISREG(native.st_mode)) return FileKind::regular;
+  if (S_ISDIR(native.st_mode)) return FileKind::directory;
+  const bool device = S_ISCHR(native.st_mode) || S_ISBLK(native.st_mode);
+  return device && !is_null_device(native) ? FileKind::device : FileKind::other;
+}
 
 FileStatus status_from(const struct stat& native) {
   FileStatus status;
   status.device = static_cast<std::uint64_t>(native.st_dev);
   status.file = static_cast<std::uint64_t>(native.st_ino);
-  status.kind = S_ISREG(native.st_mode)   ? FileKind::regular
-                : S_ISDIR(native.st_mode) ? FileKind::directory
-                                          : FileKind::other;
+  status.size = native.st_size > 0 ? static_cast<std::uint64_t>(native.st_size) : 0;
+  status.kind = kind_of(native);
   return status;
 }
 
@@ -166,6 +178,11 @@ std::optional<FileStatus> status_of_path(const char* path) {
   struct stat native;
   if (calls().stat(path, &native) != 0) return std::nullopt;
   return status_from(native);
+}
+
+bool names_a_device(const char* path) {
+  std::optional<FileStatus> status = status_of_path(path);
+  return status && status->kind == FileKind::device;
 }
 
 Failure last_failure() {
@@ -227,19 +244,67 @@ int& lock_wait_limit() {
   return lock_wait_milliseconds;
 }
 
-bool lock_exclusive_until(int fd, long long deadline) {
-  // Polls a non-blocking lock with a growing pause, so the wait stays bounded
-  // without signals or threads.
+namespace {
+
+// How one try for a lock ended.
+enum class LockTry { taken, held, failed };
+
+LockTry try_flock(int fd) {
+  if (calls().flock(fd, LOCK_EX | LOCK_NB) == 0) return LockTry::taken;
+  return errno == EWOULDBLOCK || errno == EINTR ? LockTry::held : LockTry::failed;
+}
+
+// Does a failed record lock say that the file system keeps none? Then no
+// other writer can hold one there either.
+bool keeps_no_record_locks(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+}
+
+// A write lock on the whole file, as lockf() and fcntl() writers take it.
+// It belongs to the open file, like the flock: threads of one process
+// exclude each other as processes do. A kernel that does not know such
+// locks (EINVAL, before Linux 3.15) gets the process's lock instead.
+LockTry try_record_lock(int fd) {
+  struct flock whole_file {};
+  whole_file.l_type = F_WRLCK;
+  whole_file.l_whence = SEEK_SET;  // from 0, with no length: however it grows
+  int command = F_OFD_SETLK;
+  for (;;) {
+    if (calls().fcntl_lock(fd, command, &whole_file) == 0) return LockTry::taken;
+    if (errno == EINVAL && command == F_OFD_SETLK) {
+      command = F_SETLK;
+      continue;
+    }
+    if (errno == EAGAIN || errno == EACCES || errno == EINTR) return LockTry::held;
+    return keeps_no_record_locks(errno) ? LockTry::taken : LockTry::failed;
+  }
+}
+
+// Polls one kind of lock with a growing pause, so the wait stays bounded
+// without signals or threads; a wait that runs out fails with EWOULDBLOCK.
+bool poll_until(LockTry (*try_lock)(int), int fd, long long deadline) {
   long pause = 1;
   for (;;) {
-    if (calls().flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (monotonic_milliseconds() >= deadline) return false;
+    LockTry got = try_lock(fd);
+    if (got == LockTry::taken) return true;
+    if (got == LockTry::failed) return false;
+    if (monotonic_milliseconds() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
     pause_milliseconds(pause);
     // A short pause: a writer that has waited long must not keep losing
     // the lock to ones that have just come.
     if (pause < 2) pause *= 2;
   }
+}
+
+}  // namespace
+
+bool lock_exclusive_until(int fd, long long deadline) {
+  // The flock serialises this program's writers, the record lock those that
+  // lock with lockf() or fcntl(); Linux keeps the two kinds apart.
+  return poll_until(try_flock, fd, deadline) && poll_until(try_record_lock, fd, deadline);
 }
 
 void release_file_before_replacing(int) {}

@@ -2,6 +2,7 @@
 // test can make any of them fail.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -17,7 +18,9 @@ struct SystemCalls {
   ssize_t (*write)(int fd, const void* buffer, size_t count);
   off_t (*lseek)(int fd, off_t offset, int whence);
   int (*fcntl)(int fd, int command, int argument);
+  int (*fcntl_lock)(int fd, int command, struct flock* lock);
   int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
   int (*flock)(int fd, int operation);
   int (*fstat)(int fd, struct stat* status);
   int (*fstatat)(int directory, const char* path, struct stat* status, int flags);

@@ -43,9 +43,10 @@ void TemporaryFile::forget_name() {
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory, NewFileAccess access) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access, long long deadline) {
   directory_ = directory;
   access_ = access;
+  deadline_ = deadline;
   int fd = platform::calls().openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC,
                                     creation_mode(access_));
   if (fd >= 0) {
@@ -60,7 +61,7 @@ bool TemporaryFile::create_named() {
     std::string name;
     if (!random_temporary_name(name)) return false;
     // Recorded first: a signal may come the moment the file exists.
-    if (!record_.record(directory_, name.c_str())) return false;
+    if (!recorded(name, platform::Hold::write)) return false;
     int fd = platform::calls().openat(directory_, name.c_str(),
                                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                       creation_mode(access_));
@@ -84,7 +85,7 @@ TemporaryFile::Naming TemporaryFile::give_name() {
   for (int attempt = 0; attempt < kMostNameTries; ++attempt) {
     std::string name;
     if (!random_temporary_name(name)) return Naming::failed;
-    if (!record_.record(directory_, name.c_str())) return Naming::failed;
+    if (!recorded(name, platform::Hold::moment)) return Naming::failed;
     if (platform::calls().linkat(AT_FDCWD, origin.c_str(), directory_, name.c_str(),
                                  AT_SYMLINK_FOLLOW) == 0) {
       name_ = name;
@@ -118,7 +119,8 @@ bool TemporaryFile::copy_into_named() {
     if (got == 0) break;
     if (!platform::write_all(fd_.get(), block.data(), static_cast<std::size_t>(got))) return false;
   }
-  return carry_over_access(unnamed.get(), fd_.get()) && platform::sync(fd_.get());
+  return carry_over_access(unnamed.get(), fd_.get()).outcome == CarriedAccess::Outcome::carried &&
+         platform::sync(fd_.get());
 }
 
 Placement TemporaryFile::replace(const std::string& name, long long) {
@@ -136,7 +138,7 @@ Placement TemporaryFile::replace(const std::string& name, long long) {
     return Placement::failed;
   }
   if (platform::calls().renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) {
-    return Placement::failed;
+    return failed_placement();
   }
   record_.forget();
   name_.clear();
@@ -145,12 +147,27 @@ Placement TemporaryFile::replace(const std::string& name, long long) {
   return Placement::placed;
 }
 
+bool TemporaryFile::recorded(const std::string& name, platform::Hold hold) {
+  platform::Recording recording = record_.record(directory_, name, hold, deadline_);
+  if (recording == platform::Recording::recorded) return true;
+  refusal_ = platform::reason_of(recording);
+  return false;
+}
+
 // A clean-up that came while the file was being made may have found no file
 // yet: the file goes again, and so does the write.
 bool TemporaryFile::kept_recorded() {
   if (record_.created()) return true;
   forget_name();
+  refusal_ = platform::reason_of(platform::Recording::ending);
   return false;
+}
+
+// A file that a clean-up removed fails to be placed for that reason, not for
+// the system's words about a missing file.
+Placement TemporaryFile::failed_placement() {
+  if (record_.taken_away()) refusal_ = platform::reason_of(platform::Recording::ending);
+  return Placement::failed;
 }
 
 Placement TemporaryFile::place_new(const std::string& name, long long deadline) {
@@ -170,6 +187,7 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
     return Placement::placed;
   }
   if (errno == EEXIST) return Placement::name_taken;
+  if (record_.taken_away()) return failed_placement();
   if (platform::calls().linkat(directory_, name_.c_str(), directory_, name.c_str(), 0) == 0) {
     forget_name();
     return Placement::placed;
@@ -182,8 +200,9 @@ Placement TemporaryFile::place_new(const std::string& name, long long deadline) 
 // exclusively, and the new contents are renamed over it once it is locked
 // and still there (another writer may have replaced it meanwhile).
 Placement TemporaryFile::place_by_placeholder(const std::string& name, long long deadline) {
+  // Opened for writing: a write lock needs that.
   int fd = platform::calls().openat(directory_, name.c_str(),
-                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                     creation_mode(access_));
   if (fd < 0) return errno == EEXIST ? Placement::name_taken : Placement::failed;
   platform::FileDescriptor placeholder(fd);

@@ -15,4 +15,8 @@ long this_process() noexcept {
   return static_cast<long>(::getpid());
 }
 
+long this_thread() noexcept {
+  return static_cast<long>(::gettid());
+}
+
 }  // namespace quillbox::platform

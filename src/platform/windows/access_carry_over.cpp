@@ -70,10 +70,11 @@ bool carry_over_security(HANDLE from, HANDLE to) {
 
 }  // namespace
 
-bool carry_over_access(int from, int to) {
+CarriedAccess carry_over_access(int from, int to) {
   HANDLE old = platform::handle_of(from);
   HANDLE now = platform::handle_of(to);
-  return carry_over_attributes(old, now) && carry_over_security(old, now);
+  bool carried = carry_over_attributes(old, now) && carry_over_security(old, now);
+  return {carried ? CarriedAccess::Outcome::carried : CarriedAccess::Outcome::failed, {}};
 }
 
 }  // namespace quillbox

@@ -6,6 +6,7 @@
 
 #include "platform/windows/final_path.h"
 #include "platform/windows/system_calls.h"
+#include "platform/windows/writer_turn.h"
 
 namespace quillbox::platform {
 namespace {
@@ -54,23 +55,21 @@ std::optional<FolderIdentity> identity_of_folder(const std::wstring& folder) {
 
 // The name that the folder's entry has, whatever name the path gives it
 // (its 8.3 short name, say). The entry may be missing for a moment while
-// another writer puts its file under the name (Wine links over a name in
-// two steps): that is looked for again, a little while.
+// another writer puts its file under the name: that writer is waited for.
 std::optional<std::wstring> long_name_of(const std::wstring& path) {
-  constexpr int kTries = 100;
   WIN32_FIND_DATAW entry;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  auto find = [&] {
     HANDLE search =
         FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-    if (search != INVALID_HANDLE_VALUE) {
-      FindClose(search);
-      return std::wstring(entry.cFileName);
+    if (search == INVALID_HANDLE_VALUE) {
+      note_failure();
+      return false;
     }
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) break;
-    Sleep(1);
-  }
-  note_failure();
-  return std::nullopt;
+    FindClose(search);
+    return true;
+  };
+  if (!look_past_writers(path, find)) return std::nullopt;
+  return std::wstring(entry.cFileName);
 }
 
 // The profile's folder and its name there: from the path by which the
@@ -116,14 +115,11 @@ std::uint64_t hash_of(const std::wstring& text) {
   return hash;
 }
 
-}  // namespace
-
-std::wstring lock_name(int fd) {
-  std::optional<PathParts> place = place_of(fd);
-  if (!place) return {};
-  std::optional<FolderIdentity> folder = identity_of_folder(place->folder);
+// The lock's name for a profile in that folder with that name there.
+std::wstring lock_name_in(const PathParts& place) {
+  std::optional<FolderIdentity> folder = identity_of_folder(place.folder);
   if (!folder) return {};
-  std::optional<std::wstring> name = upper_case(place->name);
+  std::optional<std::wstring> name = upper_case(place.name);
   if (!name) return {};
   wchar_t text[96];
   swprintf(text, 96, L"Local\\quillbox-lock-%016llx-%016llx%016llx-%016llx",
@@ -132,6 +128,23 @@ std::wstring lock_name(int fd) {
            static_cast<unsigned long long>(folder->low),
            static_cast<unsigned long long>(hash_of(*name)));
   return text;
+}
+
+}  // namespace
+
+std::wstring lock_name(int fd) {
+  std::optional<PathParts> place = place_of(fd);
+  if (!place) return {};
+  return lock_name_in(*place);
+}
+
+std::wstring lock_name_of_path(const std::wstring& path) {
+  std::optional<PathParts> place = split_path(path);
+  if (!place) {
+    note_failure(ERROR_FILE_NOT_FOUND);
+    return {};
+  }
+  return lock_name_in(*place);
 }
 
 }  // namespace quillbox::platform

@@ -16,4 +16,11 @@ namespace quillbox::platform {
 // must meet the next one at the same lock. Empty on failure.
 std::wstring lock_name(int fd);
 
+// The lock's name for the profile at the system path `path`, which need
+// not be there: its folder's identity as lock_name(fd) takes it, and its
+// last part as the path gives it, in upper case. A file that is not there
+// has no long name to be found: spelled by its 8.3 short name, it gives
+// another lock's name. Empty on failure.
+std::wstring lock_name_of_path(const std::wstring& path);
+
 }  // namespace quillbox::platform

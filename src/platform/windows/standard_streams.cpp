@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/stream_output.h"
+#include "platform/windows/stream_text.h"
 #include "platform/windows/system_calls.h"
 
 namespace quillbox::platform {
@@ -50,6 +51,13 @@ std::ptrdiff_t read_from_stream(int stream, char* buffer, std::size_t size) {
   // A pipe whose writer has gone: the end of the input.
   if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
   return -1;
+}
+
+std::string text_from_standard_input(std::string bytes) {
+  // As target_of: the code page is 0 exactly when the process has no console.
+  const UINT code_page = calls().GetConsoleCP();
+  if (code_page == 0 || code_page == CP_UTF8) return bytes;
+  return utf8_of_code_page_text(bytes, code_page);
 }
 
 bool can_unread(int stream) {

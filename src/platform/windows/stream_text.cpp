@@ -75,6 +75,53 @@ bool append_in_code_page(std::string& bytes, std::wstring_view wide, UINT code_p
   return true;
 }
 
+// The UTF-16 of bytes that are whole characters of code_page; empty when
+// some byte makes none, or the system lacks the code page. flags: 0 or
+// MB_ERR_INVALID_CHARS.
+std::wstring wide_of_characters(std::string_view bytes, UINT code_page, DWORD flags) {
+  if (bytes.empty()) return {};
+  const int count = static_cast<int>(bytes.size());
+  const int size = MultiByteToWideChar(code_page, flags, bytes.data(), count, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(code_page, flags, bytes.data(), count, wide.data(), size);
+  return wide;
+}
+
+void append_utf8(std::string& text, std::wstring_view wide) {
+  const int count = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), count, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return;
+  const std::size_t at = text.size();
+  text.resize(at + static_cast<std::size_t>(size));
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), count, text.data() + at, size, nullptr, nullptr);
+}
+
+// The UTF-8 of bytes in code_page, one character at a time: the shortest
+// run of bytes (up to the code page's longest character) that makes one,
+// or else one byte as it is.
+std::string utf8_of_each_character(std::string_view bytes, UINT code_page, std::size_t longest) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    std::size_t length = 1;
+    std::wstring character;
+    for (; length <= longest && length <= bytes.size(); ++length) {
+      character = wide_of_characters(bytes.substr(0, length), code_page, MB_ERR_INVALID_CHARS);
+      if (!character.empty()) break;
+    }
+    if (character.empty()) {
+      text.push_back(bytes[0]);
+      bytes.remove_prefix(1);
+      continue;
+    }
+    append_utf8(text, character);
+    bytes.remove_prefix(length);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::wstring console_text(std::string_view text, UINT code_page) {
@@ -100,6 +147,24 @@ std::string code_page_text(std::string_view text, UINT code_page) {
       },
       [&bytes](char byte) { bytes.push_back(byte); });
   return bytes;
+}
+
+std::string utf8_of_code_page_text(std::string_view bytes, UINT code_page) {
+  if (bytes.empty()) return {};
+  std::wstring wide = wide_of_characters(bytes, code_page, MB_ERR_INVALID_CHARS);
+  // Code pages that refuse to be asked for strict conversion (as in
+  // size_in_code_page) are converted without it.
+  if (wide.empty() && GetLastError() == ERROR_INVALID_FLAGS) {
+    wide = wide_of_characters(bytes, code_page, 0);
+  }
+  std::string text;
+  if (!wide.empty()) {
+    append_utf8(text, wide);
+    return text;
+  }
+  CPINFO information{};
+  if (!GetCPInfo(code_page, &information)) return std::string(bytes);
+  return utf8_of_each_character(bytes, code_page, information.MaxCharSize);
 }
 
 }  // namespace quillbox::platform

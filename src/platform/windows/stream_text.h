@@ -20,4 +20,9 @@ std::wstring console_text(std::string_view text, UINT code_page);
 // a look-alike; a byte that begins no character passes as it is.
 std::string code_page_text(std::string_view text, UINT code_page);
 
+// The inverse of code_page_text: the UTF-8 of bytes in code_page (neither
+// UTF-8 nor 0). A byte that makes no character of the code page passes as
+// it is; a code page that this system lacks gives the bytes as they are.
+std::string utf8_of_code_page_text(std::string_view bytes, UINT code_page);
+
 }  // namespace quillbox::platform

@@ -8,6 +8,7 @@
 #include "platform/windows/final_path.h"
 #include "platform/windows/held_file.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows/writer_turn.h"
 
 namespace quillbox::platform {
 namespace {
@@ -29,6 +30,7 @@ const SystemCalls kRealCalls = {
     ::SetFilePointerEx,
     ::GetConsoleMode,
     ::GetConsoleOutputCP,
+    ::GetConsoleCP,
     ::WriteConsoleW,
 };
 
@@ -50,8 +52,12 @@ int open_existing(const char* path, DWORD access) {
     note_failure(ERROR_FILE_NOT_FOUND);
     return -1;
   }
-  HANDLE handle = open_shared(name, access, false);
-  if (handle == INVALID_HANDLE_VALUE) return -1;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  auto open = [&] {
+    handle = open_shared(name, access, false);
+    return handle != INVALID_HANDLE_VALUE;
+  };
+  if (!look_past_writers(name, open)) return -1;
   // A device (NUL, the console, a pipe) is no profile, and reading one
   // could wait for input: refused at once.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -72,6 +78,8 @@ std::optional<FileStatus> status_from(HANDLE handle) {
   status.device = information.dwVolumeSerialNumber;
   status.file =
       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  status.size =
+      (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     status.kind = FileKind::directory;
   } else if (GetFileType(handle) == FILE_TYPE_DISK) {
@@ -186,11 +194,6 @@ bool rewind(int fd) {
   return false;
 }
 
-bool is_directory(int fd) {
-  std::optional<FileStatus> status = status_of(fd);
-  return status && status->kind == FileKind::directory;
-}
-
 std::optional<FileStatus> status_of(int fd) {
   return status_from(handle_of(fd));
 }
@@ -211,6 +214,10 @@ std::optional<FileStatus> status_of_path(const char* path) {
   std::optional<FileStatus> status = status_from(handle);
   CloseHandle(handle);
   return status;
+}
+
+bool names_a_device(const char*) {
+  return false;
 }
 
 std::error_code last_error() {
@@ -262,9 +269,11 @@ bool exists(const char* path) {
     note_failure(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-  note_failure();
-  return false;
+  return look_past_writers(name, [&name] {
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    note_failure();
+    return false;
+  });
 }
 
 bool close_fd(int fd) {

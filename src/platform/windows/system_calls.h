@@ -45,9 +45,10 @@ struct SystemCalls {
   BOOL(WINAPI* DeleteFileW)(LPCWSTR name);
   BOOL(WINAPI* SetFilePointerEx)
   (HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER position, DWORD method);
-  // The console, for standard output and standard error.
+  // The console, for the standard streams.
   BOOL(WINAPI* GetConsoleMode)(HANDLE console, LPDWORD mode);
   UINT(WINAPI* GetConsoleOutputCP)();
+  UINT(WINAPI* GetConsoleCP)();
   BOOL(WINAPI* WriteConsoleW)
   (HANDLE console, const VOID* text, DWORD count, LPDWORD put, LPVOID reserved);
 };

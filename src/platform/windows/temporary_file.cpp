@@ -121,9 +121,10 @@ void TemporaryFile::forget_name() {
   name_.clear();
 }
 
-bool TemporaryFile::create_in(int directory, NewFileAccess access) {
+bool TemporaryFile::create_in(int directory, NewFileAccess access, long long deadline) {
   directory_ = directory;
   access_ = access;
+  deadline_ = deadline;
   return create_named();
 }
 
@@ -179,7 +180,11 @@ Placement TemporaryFile::replace(const std::string& name, long long deadline) {
       return Placement::failed;
     }
     long long left = deadline - platform::monotonic_milliseconds();
-    if (left <= 0) return Placement::failed;
+    if (left <= 0) {
+      // The holder's reason, not the system's words for the last refusal.
+      platform::note_failure(ERROR_SHARING_VIOLATION);
+      return Placement::failed;
+    }
     Sleep(static_cast<DWORD>(std::min<long long>(pause, left)));
     if (pause < 64) pause *= 2;
   }

@@ -24,4 +24,8 @@ long this_process() noexcept {
   return static_cast<long>(GetCurrentProcessId());
 }
 
+long this_thread() noexcept {
+  return static_cast<long>(GetCurrentThreadId());
+}
+
 }  // namespace quillbox::platform

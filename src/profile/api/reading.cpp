@@ -11,12 +11,6 @@
 namespace quillbox {
 namespace {
 
-// Why a profile that did not open cannot be read.
-Failure open_failure(const ProfileFile& profile, const FileName& file) {
-  Error kind = profile.missing() ? Error::missing : Error::unreadable;
-  return failure_of(kind, Action::read, file, profile.cause());
-}
-
 // A read that failed partway.
 Failure read_failure(const FileName& file) {
   return failure_of(Error::unreadable, Action::read, file, platform::last_error());
@@ -39,7 +33,7 @@ template <typename T, typename Read>
 Result<T> read_profile(const FileName& file, Read read) {
   return or_out_of_memory<T>([&]() -> Result<T> {
     ProfileFile profile(file);
-    if (!profile.is_open()) return open_failure(profile, file);
+    if (!profile.is_open()) return profile.failure(file);
     LineReader reader(profile.fd());
     return read(reader);
   });

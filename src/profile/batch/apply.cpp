@@ -17,6 +17,10 @@ Result<Applied> apply_source(const FileName& file, const EditSource& edits) {
   ProfilePass existing = batch_pass(edits, results, false);
   ProfilePass missing = batch_pass(edits, results, true);
   Replacement replacement = replace_or_create_reporting(file, existing, &missing);
+  if (replacement.outcome == Outcome::kept) {
+    count_as_unchanged(applied);
+    return applied;
+  }
   if (replacement.outcome == Outcome::done || replacement.outcome == Outcome::unchanged) {
     applied.written = replacement.outcome == Outcome::done;
     return applied;

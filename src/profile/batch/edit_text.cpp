@@ -36,6 +36,8 @@ Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
   }
   if (replacement.outcome != Outcome::done) return text_refused(replacement.reason);
   edited.applied.written = true;
+  // Edits that give the old bytes again leave them, as they leave a file.
+  if (edited.text == text) count_as_unchanged(edited.applied);
   return edited;
 }
 

@@ -3,6 +3,7 @@
 #include "profile/batch/batch_pass.h"
 #include "profile/core/verb_table.h"
 #include "profile/core/write_texts.h"
+#include "text/line_writer.h"
 
 namespace quillbox {
 
@@ -22,10 +23,34 @@ Applied nothing_applied(std::size_t size) {
   return applied;
 }
 
+void count_as_unchanged(Applied& applied) {
+  applied.changed.assign(applied.changed.size(), false);
+  applied.written = false;
+}
+
+namespace {
+
+// Each edit that changed the profile put its texts into it, whether or not
+// a later edit undid them: as each edit on its own would be, the batch is
+// refused when one of those has no form in the profile's encoding.
+void check_texts_put_in(const EditSource& edits, const EditResults& results, LineWriter& output) {
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (!results.changed(i)) continue;
+    const Request edit = texts_taken(edits.edit(i));
+    output.check_unwritten(edit.section);
+    output.check_unwritten(edit.key);
+    output.check_unwritten(written_text(edit));
+  }
+}
+
+}  // namespace
+
 ProfilePass batch_pass(const EditSource& edits, EditResults& results, bool missing) {
   return
       [&edits, &results, missing](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
+        results.clear();
         ok = run_batch_pass(input, output, edits, results, missing);
+        check_texts_put_in(edits, results, output);
         return 1;
       };
 }

@@ -30,6 +30,10 @@ std::optional<std::string> why_batch_unwritable(const Edits& edits);
 // An Applied for a batch of `size` edits that has done nothing yet.
 Applied nothing_applied(std::size_t size);
 
+// A batch whose new bytes are the profile's old ones changed nothing, and
+// wrote nothing, whatever its edits did on the way; their results stay.
+void count_as_unchanged(Applied& applied);
+
 // The pass that carries out the batch over a profile's lines, each edit's
 // result and change going to results. It abandons the replacement when no
 // edit rewrote the profile, so that it stays exactly as it was (or is not

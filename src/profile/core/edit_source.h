@@ -5,6 +5,7 @@
 // merge hands out the writes of a source profile straight from its text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <quillbox/verbs.hpp>
@@ -37,6 +38,12 @@ class EditResults {
       : results_(results), changed_(changed) {}
   void set(std::size_t edit, std::int16_t result) { results_[edit] = result; }
   void mark_changed(std::size_t edit) { changed_[edit] = true; }
+  bool changed(std::size_t edit) const { return changed_[edit]; }
+  // No edit has a result or a change yet (as before a pass that runs again).
+  void clear() {
+    std::fill(results_.begin(), results_.end(), std::int16_t{0});
+    std::fill(changed_.begin(), changed_.end(), false);
+  }
 
  private:
   std::vector<std::int16_t>& results_;

@@ -23,7 +23,8 @@ std::string_view verb_of(Action action) {
 
 std::string message(Action action, const FileName& file, std::string_view reason) {
   std::string text = "cannot ";
-  text.append(verb_of(action)).append(" '").append(file.utf8()).append("': ").append(reason);
+  text.append(verb_of(action)).append(" '").append(escape_controls(file.utf8()));
+  text.append("': ").append(reason);
   return text;
 }
 

@@ -18,7 +18,7 @@ enum class Action {
 };
 
 // "cannot replace 'app.ini': Permission denied": the system's words for
-// `cause`.
+// `cause`, the name shown as escape_controls() shows it.
 Failure failure_of(Error kind, Action action, const FileName& file, std::error_code cause);
 
 // The same with a reason of the engine's own ("not a regular file").

@@ -9,23 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "profile/core/name_hash.h"
 #include "profile/line_syntax.h"
 
 namespace quillbox {
-
-// The bytes of the name, A-Z folded, taken eight at a time; never 0.
-inline std::size_t folded_hash(std::string_view name) {
-  std::uint64_t hash = name.size();
-  for (std::size_t i = 0; i < name.size();) {
-    std::uint64_t word = 0;
-    for (int shift = 0; shift < 64 && i < name.size(); shift += 8, ++i) {
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(fold_letter(name[i]))) << shift;
-    }
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    hash ^= hash >> 29;
-  }
-  return static_cast<std::size_t>(hash | 1);
-}
 
 // names_equal, where the caller keeps it inline.
 inline bool folded_equal(std::string_view a, std::string_view b) {
@@ -79,6 +66,17 @@ class FoldedTable {
     slot = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({name, hash, std::move(value)});
     return {&entries_.back().value, true};
+  }
+
+  // The most slots that a look-up of a name in the table visits.
+  std::size_t longest_probe() const {
+    std::size_t longest = 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = 0; at < slots_.size(); ++at) {
+      if (slots_[at] == kFree) continue;
+      longest = std::max(longest, ((at - entries_[slots_[at]].hash) & mask) + 1);
+    }
+    return longest;
   }
 
   // Calls visit(name, value) for every name, in the order they were added.

@@ -14,9 +14,12 @@ constexpr std::size_t kFirstRoom = 64 * 1024;
 
 }  // namespace
 
+// Runs of whole lines go in as they were read; any other line piece by
+// piece, so that a long one stands in memory only once, in the block.
 std::optional<TextBlock> TextBlock::read(LineReader& input) {
   TextBlock block;
-  std::string_view line;
+  std::string_view piece;
+  bool ends_line = false;
   for (;;) {
     std::string_view lines = input.buffered_lines();
     std::size_t whole = lines_without_crlf(lines);
@@ -25,9 +28,9 @@ std::optional<TextBlock> TextBlock::read(LineReader& input) {
       input.skip_buffered(whole);
       continue;
     }
-    if (!input.next(line)) break;
-    block.append(line);
-    block.append("\n");
+    if (!input.next_piece(piece, ends_line)) break;
+    block.append(piece);
+    if (ends_line) block.append("\n");
   }
   if (input.failed()) return std::nullopt;
   return block;

@@ -36,7 +36,7 @@ Source load_source(const FileName& source) {
   ProfileFile file(source);
   if (!file.is_open()) {
     if (file.missing()) return {};
-    return {std::nullopt, failure_of(Error::unreadable, Action::read, source, file.cause())};
+    return {std::nullopt, file.failure(source)};
   }
   LineReader reader(file.fd());
   std::optional<TextBlock> text = TextBlock::read(reader);
@@ -82,7 +82,7 @@ std::int16_t merge_one_section(const char* section, const char* target, const ch
     sum += line.value.size();
     last = line.value;
   });
-  if (write_into(FileName::from_utf8(target), sections).outcome != Outcome::done) return 0;
+  if (!succeeded(write_into(FileName::from_utf8(target), sections))) return 0;
   if (buffer != nullptr && size >= 1) copy_bounded(buffer, std::string(last).c_str(), size);
   return saturate(sum);
 }
@@ -98,8 +98,9 @@ Result<Merged> merge_profile_into(const FileName& target, const FileName& source
   if (!sections.any_write()) return Merged{headers, false};
   if (target.empty()) return Merged{};
   Replacement written = write_into(target, sections);
-  if (written.outcome != Outcome::done) return failure_of(written, target);
-  return Merged{headers, true};
+  if (!succeeded(written)) return failure_of(written, target);
+  // A target that holds every value already is left as it is.
+  return Merged{headers, written.outcome == Outcome::done};
 }
 
 Result<std::int16_t> merge_into(const FileName& target, const FileName& source) {
@@ -108,7 +109,8 @@ Result<std::int16_t> merge_into(const FileName& target, const FileName& source) 
   Result<Merged> merged = merge_profile_into(target, source);
   if (!merged) return merged.failure();
   if (merged->source_missing) {
-    return Failure(Error::missing, "nothing to merge: '" + source.utf8() + "' does not exist");
+    return Failure(Error::missing,
+                   "nothing to merge: '" + escape_controls(source.utf8()) + "' does not exist");
   }
   return merged->headers;
 }

@@ -10,7 +10,8 @@
 namespace quillbox {
 
 // What a merge did: the number of section header lines of the source (0
-// when it is missing), and whether the target was written or created.
+// when it is missing), and whether the target was replaced or created (not
+// when it held every value already and was left as it is).
 struct Merged {
   std::int16_t headers = 0;
   bool written = false;

@@ -14,11 +14,23 @@
 #include "profile/line_syntax.h"
 #include "profile/merge/section_keys.h"
 #include "profile/write/verbatim_copy.h"
+#include "text/line_pieces.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
 namespace quillbox {
 namespace {
+
+constexpr std::string_view kLongLineSecondForm =
+    "a merge cannot keep the bytes of a character that the code page holds in two forms, in a "
+    "line too long to hold whole that it replaces";
+
+// A line the reader holds whole, handled as a line given in pieces is.
+struct WholeLine {
+  std::string_view text;
+  void copy_to(LineWriter& output) const { output.write_line(text); }
+  void skip() const {}
+};
 
 class MergePass {
  public:
@@ -26,27 +38,71 @@ class MergePass {
       : output_(output), sections_(sections), missing_(missing) {}
 
   void run(LineReader& input) {
-    std::string_view line;
+    std::string_view piece;
+    bool ends_line = false;
     for (;;) {
       if (!walking_) copy_up_to_header(input, output_);
-      if (!input.next(line)) break;
-      if (!line.empty() && line.front() == '[') {
-        end_section(false);
-        take_header(line);
-      } else if (walking_) {
-        walk(line);
-      } else {
-        output_.write_line(line);
+      if (!input.next_piece(piece, ends_line)) break;
+      if (ends_line) {
+        WholeLine line{piece};
+        take(piece, line);
+        continue;
       }
+      LineInPieces line(input, piece);
+      gather_start(line);
+      take(line.gathered(), line);
     }
     end_section(true);
     add_sections();
   }
 
  private:
-  void take_header(std::string_view header) {
-    output_.write_line(header);
-    std::size_t name = sections_.find(section_name_of(header));
+  // head: the line, or as much of its start as gather_start() holds.
+  template <typename Line>
+  void take(std::string_view head, Line& line) {
+    if (!head.empty() && head.front() == '[') {
+      end_section(false);
+      line.copy_to(output_);
+      take_header(section_name_of(head));
+    } else if (walking_) {
+      walk(head, line);
+    } else {
+      line.copy_to(output_);
+    }
+  }
+
+  // Gathers as much of a long line as tells what becomes of it: a header
+  // up to its "]", a key line in a section walked up to its "=". A name
+  // longer than any of the source's is none of them, so no more of it is
+  // held; any other line is copied as it comes.
+  void gather_start(LineInPieces& line) const {
+    while (!line.whole() && needs_more(line.gathered()) && line.gather_more()) {
+    }
+  }
+
+  bool needs_more(std::string_view head) const {
+    if (head.front() == '[') {
+      return head.find(']') == std::string_view::npos &&
+             head.size() <= sections_.longest_name() + 1;
+    }
+    if (!walking_ || head.front() == ';') return false;
+    const std::size_t indent = first_non_blank(head);
+    // A line of blanks so far may be a blank line.
+    if (indent == head.size()) return true;
+    return head.find('=', indent) == std::string_view::npos &&
+           head.size() - indent <= keys_.longest_name();
+  }
+
+  // The new line of a key keeps the forms the old line holds characters in
+  // (see LineWriter::keep_forms_of). A line in pieces is never held whole
+  // to tell them: replacing one that holds a second form is refused.
+  void keep_forms_of(const WholeLine& line) { output_.keep_forms_of(line.text); }
+  void keep_forms_of(const LineInPieces& line) {
+    if (line.holds_second_form()) output_.refuse(kLongLineSecondForm);
+  }
+
+  void take_header(std::string_view section) {
+    std::size_t name = sections_.find(section);
     if (name == SourceSections::kNone || sections_.taken(name)) return;
     sections_.take(name);
     reached_ = name;
@@ -55,32 +111,38 @@ class MergePass {
     held_ = 0;
   }
 
-  void walk(std::string_view line) {
-    if (line.empty() || is_blank_line(line)) {
+  // A line of a section walked; head holds all of it but for what follows
+  // the name of a key line (a line of blanks is whole).
+  template <typename Line>
+  void walk(std::string_view head, Line& line) {
+    if (head.empty() || is_blank_line(head)) {
       ++held_;
       return;
     }
-    if (line.front() == ';') {
-      output_.write_line(line);
+    if (head.front() == ';') {
+      line.copy_to(output_);
       return;
     }
     write_held();
-    const void* equals = std::memchr(line.data(), '=', line.size());
+    const void* equals = std::memchr(head.data(), '=', head.size());
     if (equals == nullptr) {
-      output_.write_line(line);
+      line.copy_to(output_);
       return;
     }
-    std::string_view name(line.data(),
-                          static_cast<std::size_t>(static_cast<const char*>(equals) - line.data()));
+    std::string_view name(head.data(),
+                          static_cast<std::size_t>(static_cast<const char*>(equals) - head.data()));
     std::size_t indent = first_non_blank(name);
     std::size_t key = keys_.find(name.substr(indent));
     if (key == SectionKeys::kNone || keys_.found(key)) {
-      output_.write_line(line);
+      line.copy_to(output_);
       return;
     }
     keys_.mark_found(key);
-    output_.keep_forms_of(line);
-    write_key(line.substr(0, indent), keys_.line_of(key));
+    // The rest of the old line goes first: all of it tells which forms
+    // of the code page's characters the new line keeps.
+    line.skip();
+    keep_forms_of(line);
+    write_key(head.substr(0, indent), keys_.line_of(key));
     output_.keep_forms_of({});
     // Every key has its line: no write walks further.
     if (keys_.found_count() == keys_.size()) walking_ = false;

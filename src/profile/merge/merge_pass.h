@@ -4,7 +4,8 @@
 // writes into is walked line by line, with one look-up per key line; the
 // lines in front of the first key line that the writes change, and the
 // sections the source does not write into, are copied in blocks; the
-// sections the target lacks are added at its end.
+// sections the target lacks are added at its end. A line longer than a
+// read is held only as far as its name: the rest streams through.
 #pragma once
 
 #include "profile/merge/source_sections.h"

@@ -6,6 +6,7 @@
 // slots whose byte matches.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -70,6 +71,19 @@ class OffsetTable {
     tags_[at] = tag;
     ++size_;
     return {at, true};
+  }
+
+  // The most slots that a look-up of a name in the table visits.
+  template <typename NameAt>
+  std::size_t longest_probe(NameAt name_at) const {
+    std::size_t longest = 0;
+    for (std::size_t at = 0; at < capacity(); ++at) {
+      std::uint64_t held = get(at);
+      if (held == 0) continue;
+      const std::size_t home = folded_hash(name_at((held >> flag_bits_) - 1));
+      longest = std::max(longest, ((at - home) & mask_) + 1);
+    }
+    return longest;
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "profile/merge/section_keys.h"
 
+#include <algorithm>
+
 namespace quillbox {
 
 void SectionKeys::load(std::string_view text, std::size_t header) {
@@ -12,8 +14,10 @@ void SectionKeys::load(std::string_view text, std::size_t header) {
   last_spelling_.clear();
   found_ = 0;
   writes_ = 0;
+  longest_ = 0;
   auto name_of = [this](std::uint64_t start) { return name_at(start); };
   each_key_line([&](std::string_view name, std::size_t start) {
+    longest_ = std::max(longest_, name.size());
     auto [key, added] = table_.insert(name, start, name_of);
     if (added) {
       if (value_can_be_written(source_line_at(body_, start))) {

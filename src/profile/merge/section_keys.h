@@ -34,6 +34,8 @@ class SectionKeys {
   std::size_t find(std::string_view key) const;
   // How many names the section writes.
   std::size_t size() const { return writes_; }
+  // The length of the longest of its key names.
+  std::size_t longest_name() const { return longest_; }
 
   // A key line of the target section holds the key: every write of the key
   // replaces that line.
@@ -90,6 +92,7 @@ class SectionKeys {
   std::unordered_map<std::size_t, std::size_t> last_spelling_;
   std::size_t found_ = 0;
   std::size_t writes_ = 0;
+  std::size_t longest_ = 0;
 };
 
 }  // namespace quillbox

@@ -1,5 +1,7 @@
 #include "profile/merge/source_sections.h"
 
+#include <algorithm>
+
 #include "profile/core/write_texts.h"
 #include "profile/merge/section_keys.h"
 
@@ -34,6 +36,7 @@ void SourceSections::index(std::string_view only) {
       // give no writes.
       if (name.empty() || !section_can_be_written(name)) return true;
       if (!only.empty() && !names_equal(name, only)) return true;
+      longest_ = std::max(longest_, name.size());
       auto [slot, added] = table_.insert(name, start, name_of);
       if (added) current = slot;
       // Only the first section of the name is read.

@@ -31,6 +31,8 @@ class SourceSections {
   std::size_t header_count() const { return headers_; }
   // Some section gives a write.
   bool any_write() const { return any_write_; }
+  // The length of the longest section name indexed.
+  std::size_t longest_name() const { return longest_; }
 
   // The name whose first section gives writes; kNone when there is none.
   std::size_t find(std::string_view name) const;
@@ -74,6 +76,7 @@ class SourceSections {
   std::string_view only_;  // non-empty: the one section indexed
   OffsetTable table_;
   std::size_t headers_ = 0;
+  std::size_t longest_ = 0;
   bool any_write_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <quillbox/file_name.hpp>
+#include <quillbox/result.hpp>
 #include <string_view>
 #include <system_error>
 
@@ -15,8 +16,11 @@
 namespace quillbox {
 
 // A profile opened for reading only, closed at the end of scope. A name that
-// is absent, cannot be opened or names a directory gives fd() < 0, and
-// then tells why.
+// is absent, cannot be opened, names a directory or a device (other than
+// the null device, which reads as empty) gives fd() < 0, and then tells
+// why. A device is never opened: opening one can do something of its own
+// (a serial line raises its modem lines, a tape rewinds when closed), and
+// reading one could give bytes without end or wait for input.
 class ProfileFile {
  public:
   explicit ProfileFile(const FileName& file);
@@ -29,13 +33,18 @@ class ProfileFile {
 
   // Not opened because no file has the name (or its directory is missing).
   bool missing() const { return missing_; }
-  // The system's reason it was not opened.
-  std::error_code cause() const { return cause_; }
+  // Why it was not opened, as the failure to read `file`: Error::missing or
+  // Error::unreadable, with the system's reason or the engine's own ("not
+  // a regular file").
+  Failure failure(const FileName& file) const;
 
  private:
+  void close();
+
   int fd_ = -1;
   bool missing_ = false;
   std::error_code cause_;
+  std::string_view refusal_;  // the engine's own reason; empty for the system's
 };
 
 // Reads up to and including the first section header line that opens

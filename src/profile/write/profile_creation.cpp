@@ -15,15 +15,22 @@ Replacement failed(Outcome outcome) {
   return {outcome, 0, Action::create, platform::last_error(), {}};
 }
 
-// Runs the pass over an empty input into fd and flushes it to storage.
+// A step of the temporary file that failed, for its own reason or the
+// system's.
+Replacement temporary_failed(const TemporaryFile& file, Outcome outcome) {
+  if (file.refusal().empty()) return failed(outcome);
+  return {Outcome::io, 0, Action::create, {}, std::string(file.refusal())};
+}
+
+// Runs the pass over an empty input into fd, in the form of a new profile,
+// and flushes it to storage.
 Replacement write_contents(int fd, const ProfilePass& pass) {
   LineReader nothing(-1);
   LineWriter output(fd);
-  bool ok = true;
-  std::int16_t result = pass(nothing, output, ok);
-  if (!ok) return ended(Outcome::unchanged, 0);
+  Replacement written = run_pass(nothing, output, pass);
+  if (written.outcome != Outcome::done) return written;
   if (!output.flush() || !platform::sync(fd)) return failed(Outcome::io);
-  return ended(Outcome::done, result);
+  return written;
 }
 
 }  // namespace
@@ -41,8 +48,8 @@ Creation create_profile(const FileName& file, const ProfilePass& pass, long long
   }
   // Created with the access of any new file there, which the profile keeps.
   TemporaryFile temporary;
-  if (!temporary.create_in(location->directory.get(), NewFileAccess::as_new_file)) {
-    report = failed(outcome_of(platform::last_failure(), Outcome::io));
+  if (!temporary.create_in(location->directory.get(), NewFileAccess::as_new_file, deadline)) {
+    report = temporary_failed(temporary, outcome_of(platform::last_failure(), Outcome::io));
     return Creation::failed;
   }
   report = write_contents(temporary.fd(), pass);
@@ -59,7 +66,7 @@ Creation create_profile(const FileName& file, const ProfilePass& pass, long long
     case Placement::failed:
       break;
   }
-  report = failed(Outcome::io);
+  report = temporary_failed(temporary, Outcome::io);
   return Creation::failed;
 }
 

@@ -1,12 +1,15 @@
 #include "profile/write/safe_replacement.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/access_carry_over.h"
 #include "platform/file_location.h"
 #include "platform/platform.h"
 #include "platform/temporary_file.h"
 #include "profile/engine.h"
+#include "profile/write/same_bytes.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -35,9 +38,18 @@ Replacement failed(Outcome outcome, Action action) {
 }
 
 // A failure for a reason of the engine's own.
-Replacement refused_for(Outcome outcome, Action action, std::string_view reason) {
-  return {outcome, 0, action, {}, reason};
+Replacement refused_for(Outcome outcome, Action action, std::string reason) {
+  return {outcome, 0, action, {}, std::move(reason)};
 }
+
+// A step of the temporary file that failed, for its own reason or the
+// system's.
+Replacement temporary_failed(const TemporaryFile& file) {
+  if (file.refusal().empty()) return failed(Outcome::io, Action::replace);
+  return refused_for(Outcome::io, Action::replace, std::string(file.refusal()));
+}
+
+constexpr std::string_view kHeldReason = "another process held it for the whole wait";
 
 }  // namespace
 
@@ -49,8 +61,9 @@ Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& p
   if (!ok) return ended(Outcome::unchanged, 0);
   if (!output.encoded_everything()) {
     std::string_view reason = output.refusal();
-    return refused_for(Outcome::refused, Action::write,
-                       reason.empty() ? "a text that the profile's encoding cannot hold" : reason);
+    return refused_for(
+        Outcome::refused, Action::write,
+        std::string(reason.empty() ? "a text that the profile's encoding cannot hold" : reason));
   }
   // Bytes that make no character stay where they were: at the end.
   output.write_stored(input.undecodable_tail());
@@ -70,18 +83,37 @@ Replacement write_new_contents(int in, int out, const ProfilePass& pass) {
   return written;
 }
 
+// Does the profile open on `in` (status: its status) hold the new contents
+// on `out`, byte for byte? Only files of one size are read.
+bool holds_new_contents(int in, int out, const platform::FileStatus& old) {
+  std::optional<platform::FileStatus> made = platform::status_of(out);
+  return made && made->size == old.size && hold_same_bytes(in, out, old.size);
+}
+
 // The locked part: the new contents in a private file beside the profile,
 // given the profile's access, flushed, and renamed over the profile (by
-// deadline, where another program holding the profile delays that).
+// deadline, where another program holding the profile delays that); or,
+// when they are the profile's own bytes, nothing more.
 Replacement replace_locked(const FileLocation& location, int in, const platform::FileStatus& old,
                            const ProfilePass& pass, long long deadline) {
   TemporaryFile file;
-  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only)) {
-    return failed(Outcome::io, Action::replace);
+  if (!file.create_in(location.directory.get(), NewFileAccess::owner_only, deadline)) {
+    return temporary_failed(file);
   }
   Replacement written = write_new_contents(in, file.fd(), pass);
   if (written.outcome != Outcome::done) return written;
-  if (!carry_over_access(in, file.fd()) || !platform::sync(file.fd())) {
+  // A write that changes nothing leaves the profile alone; the private file
+  // goes with `file`.
+  if (holds_new_contents(in, file.fd(), old)) {
+    written.outcome = Outcome::kept;
+    return written;
+  }
+  CarriedAccess access = carry_over_access(in, file.fd());
+  if (access.outcome == CarriedAccess::Outcome::owner_not_kept) {
+    return refused_for(Outcome::refused, Action::replace,
+                       "its owner (" + access.owner + ") cannot be kept");
+  }
+  if (access.outcome != CarriedAccess::Outcome::carried || !platform::sync(file.fd())) {
     return failed(Outcome::io, Action::replace);
   }
   if (!still_holds(location, old)) {
@@ -89,7 +121,11 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
   }
   platform::release_file_before_replacing(in);
   if (file.replace(location.name, deadline) != Placement::placed) {
-    return failed(Outcome::io, Action::replace);
+    // Busy: another process held the profile until the deadline.
+    if (platform::last_failure() == platform::Failure::busy) {
+      return refused_for(Outcome::locked, Action::replace, std::string(kHeldReason));
+    }
+    return temporary_failed(file);
   }
   // The new contents are in place; a directory that cannot be synced does
   // not undo that.
@@ -98,15 +134,10 @@ Replacement replace_locked(const FileLocation& location, int in, const platform:
 }
 
 // How one try ended: for good, or to be tried again because another writer
-// replaced the profile meanwhile, or because the profile, which the caller
-// found there, is missing now (a system that puts a new file under a name
-// in two steps leaves it missing for a moment).
-enum class Attempt { done, try_again, missing_now };
+// replaced the profile meanwhile.
+enum class Attempt { done, try_again };
 
-// How long a profile that went missing is looked for again.
-constexpr long long kMissingGrace = 50;
-
-constexpr std::string_view kLockedReason = "another writer held its lock for the whole wait";
+constexpr const char* kLockedReason = "another writer held its lock for the whole wait";
 
 Attempt create_missing(const FileName& file, const ProfilePass& missing, long long deadline,
                        Replacement& report) {
@@ -128,12 +159,12 @@ Attempt try_once(const FileName& file, const ProfilePass& existing, const Profil
     report = failed(outcome_of(failure, Outcome::unreadable), Action::replace);
     // Busy: another process held a lease on the profile for the whole wait.
     if (failure == platform::Failure::busy) {
-      report = refused_for(Outcome::locked, Action::replace,
-                           "another process held it for the whole wait");
+      report = refused_for(Outcome::locked, Action::replace, std::string(kHeldReason));
     }
     if (failure != platform::Failure::missing) return Attempt::done;
-    // Only a profile that is surely not there is created.
-    if (missing == nullptr) return Attempt::missing_now;
+    // Only a profile that is surely not there is created. (Opening it
+    // waited for a writer that was putting its file in place.)
+    if (missing == nullptr) return Attempt::done;
     return create_missing(file, *missing, deadline, report);
   }
   // The wait running out touches nothing.
@@ -180,6 +211,7 @@ Error kind_of(Outcome outcome) {
     case Outcome::locked:
       return Error::locked;
     case Outcome::done:
+    case Outcome::kept:
     case Outcome::unchanged:
     case Outcome::io:
       break;
@@ -211,7 +243,7 @@ Failure failure_of(const Replacement& replacement, const FileName& file) {
 }
 
 Result<std::int16_t> result_of(const Replacement& replacement, const FileName& file) {
-  if (replacement.outcome == Outcome::done) return replacement.result;
+  if (succeeded(replacement)) return replacement.result;
   if (replacement.outcome == Outcome::unchanged) return std::int16_t{0};
   return failure_of(replacement, file);
 }
@@ -224,17 +256,9 @@ Replacement replace_or_create_reporting(const FileName& file, const ProfilePass&
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
   long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
-  long long missing_since = -1;
   Replacement report;
   do {
-    Attempt attempt = try_once(file, existing, missing, deadline, report);
-    if (attempt == Attempt::done) return report;
-    if (attempt == Attempt::missing_now) {
-      long long now = platform::monotonic_milliseconds();
-      if (missing_since < 0) missing_since = now;
-      if (now - missing_since >= kMissingGrace) return report;
-      platform::pause_milliseconds(1);
-    }
+    if (try_once(file, existing, missing, deadline, report) == Attempt::done) return report;
   } while (platform::monotonic_milliseconds() < deadline);
   return refused_for(Outcome::locked, Action::replace, kLockedReason);
 }
@@ -242,7 +266,7 @@ Replacement replace_or_create_reporting(const FileName& file, const ProfilePass&
 std::int16_t replace_or_create(const FileName& file, const ProfilePass& existing,
                                const ProfilePass* missing) {
   Replacement report = replace_or_create_reporting(file, existing, missing);
-  return report.outcome == Outcome::done ? report.result : 0;
+  return succeeded(report) ? report.result : 0;
 }
 
 }  // namespace quillbox

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
-#include <string_view>
+#include <string>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -19,6 +19,7 @@ namespace quillbox {
 // How a replacement ended, and why it failed when it did.
 enum class Outcome {
   done,        // the new contents are in place
+  kept,        // the new contents are the old ones byte for byte: the profile stays as it is
   unchanged,   // the pass abandoned the replacement after reading everything
   missing,     // no profile, and none to create (or its directory is missing)
   unreadable,  // the profile could not be opened or read to its end
@@ -33,12 +34,12 @@ Outcome outcome_of(platform::Failure failure, Outcome otherwise);
 
 struct Replacement {
   Outcome outcome = Outcome::io;
-  std::int16_t result = 0;  // the pass's result when done
+  std::int16_t result = 0;  // the pass's result when done or kept
   // Why it failed: what was being done, and the system's code or, where the
   // reason is the engine's own, its words.
   Action action = Action::replace;
   std::error_code cause;
-  std::string_view reason;
+  std::string reason;
 };
 
 // A replacement that ended so, with no failure to tell.
@@ -46,12 +47,18 @@ inline Replacement ended(Outcome outcome, std::int16_t result) {
   return {outcome, result, Action::replace, {}, {}};
 }
 
-// The failure that a replacement which did not end done or unchanged
+// Did the replacement end well: the pass's result stands, whether the
+// profile was replaced, created or kept?
+inline bool succeeded(const Replacement& replacement) {
+  return replacement.outcome == Outcome::done || replacement.outcome == Outcome::kept;
+}
+
+// The failure that a replacement which did not end done, kept or unchanged
 // stands for.
 Failure failure_of(const Replacement& replacement, const FileName& file);
 
-// What a replacement gives its caller: the pass's result when done, 0 when
-// the pass changed nothing, else the failure.
+// What a replacement gives its caller: the pass's result when done or
+// kept, 0 when the pass abandoned it, else the failure.
 Result<std::int16_t> result_of(const Replacement& replacement, const FileName& file);
 
 // Runs the pass from the old contents on input to output, in the old
@@ -63,7 +70,9 @@ Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& p
 
 // Runs `existing` over the old contents of the profile (symbolic links
 // followed as the kernel follows them) and replaces the profile with what
-// it wrote. When the profile is missing and `missing` is given, runs
+// it wrote, unless that is what the profile holds already (kept: the
+// profile, its time and its other names stay as they are, and the private
+// file goes). When the profile is missing and `missing` is given, runs
 // `missing` over an empty input and creates the profile with its output,
 // unless another process creates it first: then `existing` runs over that
 // profile. On any failure every file is left as it was.
