@@ -63,6 +63,8 @@ struct Pairs {
   std::string lines;                                        // CR LF ended
   std::vector<std::pair<std::string, std::string>> values;  // key, value in UTF-8
   std::size_t second_forms = 0;
+  std::string characters;  // every character, one after another
+  std::string text;        // what they read as
 };
 
 Pairs every_pair() {
@@ -82,6 +84,8 @@ Pairs every_pair() {
     if (stored.empty()) continue;  // a lead byte of no character
     pairs.lines.append(key_of(lead)).append("=").append(stored).append("\r\n");
     pairs.values.emplace_back(key_of(lead), text);
+    pairs.characters += stored;
+    pairs.text += text;
   }
   return pairs;
 }
@@ -178,6 +182,50 @@ TEST_F(CodePage932, LinesNoEditChangesKeepTheirBytes) {
     expected.replace(expected.find(c.from), c.from.size(), c.to);
     EXPECT_EQ(dir.read("p.ini"), expected);
   }
+}
+
+// Lines longer than a read, which the program takes in pieces, every
+// character cut between reads somewhere: a write and a merge that pass
+// them keep their bytes, and a read gets their value. A merge that
+// replaces one holding a second form is refused; one without, replaced.
+TEST_F(CodePage932, LongLinesKeepTheirBytes) {
+  const Pairs pairs = every_pair();
+  std::string characters;
+  std::string text;
+  while (characters.size() < 2500 * 1000) {
+    characters += pairs.characters;
+    text += pairs.text;
+  }
+  const std::string plain(2500 * 1000, 'p');
+  // The second line, without "=", puts its characters at odd offsets.
+  const std::string profile = "[S]\r\nlong=" + characters + "\r\nx" + characters +
+                              "\r\nplain=" + plain + "\r\n[T]\r\nt=1\r\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string source;
+    int status;
+    std::string from;
+    std::string to;
+  } cases[] = {
+      {{"write", "p.ini", "T", "t", "2"}, "", 1, "t=1\r\n", "t=2\r\n"},
+      {{"write", "p.ini", "S", "new", "1"}, "", 1, "\r\n[T]", "\r\nnew=1\r\n[T]"},
+      {{"merge", "p.ini", "source.ini"}, "[S]\r\nnew=1\r\n", 1, "\r\n[T]", "\r\nnew=1\r\n[T]"},
+      {{"merge", "p.ini", "source.ini"}, "[S]\r\nplain=1\r\n", 1, plain + "\r\n", "1\r\n"},
+      {{"merge", "p.ini", "source.ini"}, "[S]\r\nlong=1\r\n", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.source);
+    dir.write("p.ini", profile);
+    dir.write("source.ini", c.source);
+    EXPECT_EQ(run(c.args).status, c.status);
+    std::string expected = profile;
+    expected.replace(expected.find(c.from), c.from.size(), c.to);
+    EXPECT_TRUE(dir.read("p.ini") == expected);
+  }
+  dir.write("p.ini", profile);
+  const Outcome read = run({"read", "p.ini", "S", "long"});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_TRUE(read.out == text + "\r\n");
 }
 
 // A line that an edit changes keeps the second forms that it held, and a
