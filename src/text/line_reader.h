@@ -17,9 +17,10 @@
 // is not UTF-8 up to its end is in that code page, and its lines are
 // delivered in UTF-8 too (ansi_text.h). Any other text is its bytes.
 //
-// Each line of a text in another encoding is decoded when it is taken; the
-// lines still to come, and the line last taken, can also be had as the
-// text stores them, for a writer to copy them byte for byte.
+// Each line (or piece) of a text in another encoding is decoded when it is
+// taken; the lines still to come, and the line or piece last taken, can
+// also be had as the text stores them, for a writer to copy them byte for
+// byte.
 #pragma once
 
 #include <cstddef>
