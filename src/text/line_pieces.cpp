@@ -4,17 +4,37 @@
 #include "text/line_writer.h"
 
 namespace quillbox {
+namespace {
+
+// Only a merge replaces a line that it takes in pieces.
+constexpr std::string_view kLongLineSecondForm =
+    "a merge cannot keep the bytes of a character that the code page holds in two forms, in a "
+    "line too long to hold whole that it replaces";
+
+}  // namespace
+
+LineInPieces::LineInPieces(LineReader& input, std::string_view first)
+    : input_(input), gathered_(first), stored_otherwise_(input.stored_unit() != StoredUnit::byte) {
+  note_piece();
+}
+
+void LineInPieces::note_piece() {
+  second_form_ = second_form_ || input_.last_line_holds_second_form();
+  if (stored_otherwise_) gathered_stored_.append(input_.stored_line());
+}
 
 bool LineInPieces::gather_more() {
   std::string_view piece;
   if (whole_ || !input_.next_piece(piece, whole_)) return false;
   gathered_.append(piece);
+  note_piece();
   return true;
 }
 
 void LineInPieces::copy_to(LineWriter& output) {
-  output.write(gathered_);
+  output.write_copied(gathered_, gathered_stored_);
   std::string_view piece;
+  // Each piece is the reader's own: the writer takes its stored bytes.
   while (!whole_ && input_.next_piece(piece, whole_)) output.write(piece);
   output.end_line();
 }
@@ -22,7 +42,12 @@ void LineInPieces::copy_to(LineWriter& output) {
 void LineInPieces::skip() {
   std::string_view piece;
   while (!whole_ && input_.next_piece(piece, whole_)) {
+    second_form_ = second_form_ || input_.last_line_holds_second_form();
   }
+}
+
+void LineInPieces::pass_forms_to(LineWriter& output) const {
+  if (second_form_) output.refuse(kLongLineSecondForm);
 }
 
 }  // namespace quillbox

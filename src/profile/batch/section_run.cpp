@@ -55,6 +55,9 @@ class SectionSink {
     if (pending_size_ == 0) pending_ = line.data();
     pending_size_ += line.size() + 1;
   }
+  // The sections in memory are the engine's own text, with no stored form
+  // to keep.
+  void keep_forms_of(std::string_view) {}
   // The old text from this old line on.
   void write_rest(std::string_view line) {
     if (line.data() != pending_end()) flush();

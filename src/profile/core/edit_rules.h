@@ -7,7 +7,8 @@
 // source writes into. What a line is, and how the lines written are spelled,
 // the rules ask of the syntax (syntax.h).
 //
-// Output is any sink with write(bytes), end_line() and write_line(line).
+// Output is any sink with write(bytes), end_line(), write_line(line) and
+// keep_forms_of(old_line) (see line_writer.h).
 // Keys is the run: the requests by the key names they edit, with
 //   SectionEdit edit() const;    what the run does to the section itself
 //   std::optional<KeyEdit> find(std::string_view name);
@@ -60,6 +61,12 @@ struct WholeLine {
     output.write_line(text);
   }
   void skip() const {}
+  // Its text, where a writer finds the forms that the line's characters
+  // are stored in.
+  template <typename Output>
+  void pass_forms_to(Output& output) const {
+    output.keep_forms_of(text);
+  }
 };
 
 // Does the verb add a key line when the section lacks one?
@@ -97,7 +104,8 @@ class EditRules {
   // The same for a line that may come in pieces (text/line_pieces.h):
   // `head` is as much of its start as tells what becomes of it (the whole
   // line but in a section that a run of plain writes walks, where it is the
-  // line up to the "=" of a key line), and `line` copies or skips it whole.
+  // line up to the "=" of a key line), and `line` copies or skips it whole
+  // and passes on the forms it stores its characters in.
   template <typename Line>
   void open(std::string_view, Line& line) {
     if (edit_ == SectionEdit::removal) {
@@ -194,24 +202,20 @@ class EditRules {
     const std::string_view indent = syntax_.indent_of(head);
     switch (request.verb) {
       case Verb::write:
-        write_request_line(request, indent);
-        line.skip();
+        replace_line(line, [&] { write_request_line(request, indent); });
         keys_.finish(found.key);
         break;
       case Verb::prepend:
-        write_request_line(request, indent, syntax_.value_of(head));
-        line.skip();
+        replace_line(line, [&] { write_request_line(request, indent, syntax_.value_of(head)); });
         keys_.finish(found.key);
         break;
       case Verb::append:
         acted_ = true;
-        syntax_.write_extended(output_, head, request.value);
-        line.skip();
+        replace_line(line, [&] { syntax_.write_extended(output_, head, request.value); });
         keys_.finish(found.key);
         break;
       case Verb::write_quoted:
-        write_request_line(request, indent);
-        line.skip();
+        replace_line(line, [&] { write_request_line(request, indent); });
         counts_.quoted_replaced = true;
         keys_.finish(found.key);
         break;
@@ -271,6 +275,17 @@ class EditRules {
   void comment_out(Line& line) {
     acted_ = true;
     syntax_.write_commented(output_, line);
+  }
+
+  // A line that takes the place of `line`: the old line is read over to
+  // its end first, for all of it tells the forms in which the new line
+  // stores its characters (Line::pass_forms_to, LineWriter::keep_forms_of).
+  template <typename Line, typename Write>
+  void replace_line(Line& line, Write write_new) {
+    line.skip();
+    line.pass_forms_to(output_);
+    write_new();
+    output_.keep_forms_of({});
   }
 
   void write_added() {
@@ -342,6 +357,8 @@ class TextSink {
     write(line);
     end_line();
   }
+  // Lines in memory are the engine's own text, with no stored form to keep.
+  void keep_forms_of(std::string_view) {}
 
  private:
   std::string& text_;
