@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/verbs.hpp>
@@ -117,7 +116,6 @@ struct Applied {
 //   io         writing, flushing or putting the new contents in place failed
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
-[[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
 [[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
 
 // What a batch makes of a profile's text held in memory.
@@ -149,8 +147,6 @@ struct Edited {
 // holds every value already: it is left as it is). A source that exists but
 // cannot be read, and a target that cannot be written, are failures, and
 // the target is then as it was.
-[[nodiscard]] Result<Applied> merge(const std::filesystem::path& target,
-                                    const std::filesystem::path& source);
 [[nodiscard]] Result<Applied> merge(const FileName& target, const FileName& source);
 
 }  // namespace quillbox

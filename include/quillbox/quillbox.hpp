@@ -28,5 +28,4 @@
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/temporary_files.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <quillbox/verbs.hpp>

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -70,7 +70,7 @@ TEST(EscapeControls, TheLibrarysMessagesShowTheNameEscaped) {
   test::TempDir dir;
   const std::string name = dir.file(kForged);
   const std::string shown = dir.file(kShown);
-  std::filesystem::create_directory(utf8_path(name));
+  std::filesystem::create_directory(FileName::from_utf8(name).path());
   const FileName file = FileName::from_utf8(name);
 
   const Result<Profile> loaded = Profile::load(file);

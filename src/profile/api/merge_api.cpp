@@ -6,10 +6,6 @@
 
 namespace quillbox {
 
-Result<Applied> merge(const std::filesystem::path& target, const std::filesystem::path& source) {
-  return merge(FileName::from_path(target), FileName::from_path(source));
-}
-
 Result<Applied> merge(const FileName& target, const FileName& source) {
   try {
     Result<Merged> merged = merge_profile_into(target, source);
