@@ -23,7 +23,6 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 for file in bin/quillbox include/quillbox/profile.h include/quillbox/quillbox.hpp \
   include/quillbox/result.hpp include/quillbox/reading.hpp include/quillbox/edits.hpp \
   include/quillbox/temporary_files.hpp include/quillbox/verbs.hpp include/quillbox/file_name.hpp \
-  include/quillbox/carry_out.hpp \
   lib/libquillbox_profile.a \
   lib/cmake/Quillbox/QuillboxConfig.cmake lib/cmake/Quillbox/QuillboxConfigVersion.cmake \
   lib/cmake/Quillbox/QuillboxTargets.cmake lib/pkgconfig/quillbox.pc \

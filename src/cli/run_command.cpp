@@ -1,6 +1,5 @@
 #include "cli/run_command.h"
 
-#include <quillbox/carry_out.hpp>
 #include <quillbox/temporary_files.hpp>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "cli/standard_input_word.h"
 #include "platform/standard_streams.h"
 #include "platform/termination_signals.h"
+#include "profile/api/carry_out.h"
 
 namespace quillbox::cli {
 namespace {
@@ -61,9 +61,15 @@ std::int16_t run_program(Program program) {
 }
 
 // A change of the profile, carried out on the engine's core.
+Result<std::int16_t> carry_out_verb(Verb verb, const Operands& op) {
+  const FileName file = FileName::from_utf8(op.file);
+  if (verb == Verb::merge) return carry_out_merge(file, FileName::from_utf8(op.section));
+  if (verb == Verb::clean_up) return carry_out_clean_up(file);
+  return carry_out(file, {verb, op.section, op.key, op.value, op.data});
+}
+
 std::int16_t run_change(Verb verb, const Operands& op) {
-  const Request request{verb, op.section, op.key, op.value, op.data};
-  const Result<std::int16_t> result = carry_out(FileName::from_utf8(op.file), request);
+  const Result<std::int16_t> result = carry_out_verb(verb, op);
   if (!result) {
     report_failure(result.failure());
     return exit_status::nothing_done;

@@ -52,22 +52,28 @@ expect_refused() {
   done
 }
 
-# Each entry point with each form.
+# Each entry point with each form, in one program.
+calls=
 for form in '"x.ini"' 'text' 'string' 'view' 'path' 'std::filesystem::path(u8"x.ini")' \
   'u8"x.ini"' 'quillbox::FileName::from_utf8(view)'; do
-  expect_compiled "forms" "
-  auto a = quillbox::apply($form, edits);
-  auto b = quillbox::merge($form, $form);
-  auto d = quillbox::Profile::load($form);
-  auto e = quillbox::value($form, \"S\", \"k\");
-  auto f = quillbox::value<int>($form, \"S\", \"k\");
-  auto g = quillbox::read_lines($form);
-  auto h = quillbox::visit_lines($form, visit);
-  auto i = quillbox::visit_key_lines($form, \"S\", visit);
-  auto j = quillbox::visit_section_names($form, visit);
-  auto k = quillbox::visit_key_names($form, \"S\", visit);
-  return a && b && d && e && f && g && h && i && j && k ? 0 : 1;"
+  calls+="
+  {
+    auto a = quillbox::apply($form, edits);
+    auto b = quillbox::merge($form, $form);
+    auto c = quillbox::clean_up($form);
+    auto d = quillbox::Profile::load($form);
+    auto e = quillbox::value($form, \"S\", \"k\");
+    auto f = quillbox::value<int>($form, \"S\", \"k\");
+    auto g = quillbox::read_lines($form);
+    auto h = quillbox::visit_lines($form, visit);
+    auto i = quillbox::visit_key_lines($form, \"S\", visit);
+    auto j = quillbox::visit_section_names($form, visit);
+    auto k = quillbox::visit_key_names($form, \"S\", visit);
+    if (!(a && b && c && d && e && f && g && h && i && j && k)) return 1;
+  }"
 done
+expect_compiled "forms" "$calls
+  return 0;"
 # A name's text and path come back.
 expect_compiled "back" 'quillbox::FileName name = path;
   std::filesystem::path again = name.path();

@@ -37,6 +37,8 @@ cat >"$tree/src/cli/front.cpp" <<'EOF'
 #include <csignal>
 // #include <unistd.h> in a comment is no include
 #include "quillbox/profile.h"
+#include "profile/api/carry_out.h"
+#include "profile/api/reading.h"
 EOF
 cat >"$tree/include/quillbox/api.h" <<'EOF'
 #include <vector>
@@ -47,19 +49,23 @@ cat >"$tree/include/quillbox/api.h" <<'EOF'
 class PublicThing;
 void f(quillbox::secretns::HiddenHelper&);
 void g(LineReaderish, MyLineReader, std::string_view::size_type);
+int carry_out_merge(int);
+// Not the door: recarry_out, carry_outside.
 EOF
 
 expected='src/cli/front.cpp:5: operating-system header <csignal> outside src/platform
 src/profile/internal.h:2: operating-system header <sys/stat.h> outside src/platform
 src/profile/internal.h:3: <zlib.h> is neither a standard header nor <quillbox/...>; system headers belong in src/platform
-src/cli/front.cpp:4: the front end includes "text/line_reader.h"; only <quillbox/...>, "cli/..." and "platform/..."
-src/cli/front.cpp:7: the front end includes "quillbox/profile.h"; only <quillbox/...>, "cli/..." and "platform/..."
+src/cli/front.cpp:4: the front end includes "text/line_reader.h"; only <quillbox/...>, "cli/...", "platform/..." and "profile/api/carry_out.h"
+src/cli/front.cpp:7: the front end includes "quillbox/profile.h"; only <quillbox/...>, "cli/...", "platform/..." and "profile/api/carry_out.h"
+src/cli/front.cpp:9: the front end includes "profile/api/reading.h"; only <quillbox/...>, "cli/...", "platform/..." and "profile/api/carry_out.h"
 include/quillbox/api.h:3: installed header includes "result.hpp"; only standard headers and <quillbox/...>
 include/quillbox/api.h:4: installed header includes <unistd.h>; only standard headers and <quillbox/...>
 include/quillbox/api.h:5: installed header mentions the internal type LineReader
 include/quillbox/api.h:7: installed header mentions the internal type HiddenHelper
 include/quillbox/api.h:7: installed header mentions the internal namespace secretns
-check_layout: 10 violation(s)'
+include/quillbox/api.h:9: installed header mentions carry_out_merge, the door of the program alone
+check_layout: 12 violation(s)'
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 1 ] || fail "exit status $status on a tree with violations, not 1"
@@ -67,8 +73,8 @@ diff <(echo "$expected") <(echo "$got") >&2 || fail "the violations reported dif
 
 # Without the violations.
 sed -i -e '2,3d' "$tree/src/profile/internal.h"
-sed -i -e '4,5d' -e '7d' "$tree/src/cli/front.cpp"
-sed -i -e '3,5d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
+sed -i -e '4,5d' -e '7d' -e '9d' "$tree/src/cli/front.cpp"
+sed -i -e '3,5d' -e '9d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status on a clean tree: $got"
