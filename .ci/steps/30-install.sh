@@ -29,6 +29,8 @@ for file in bin/quillbox include/quillbox/profile.h include/quillbox/quillbox.hp
   share/man/man1/quillbox.1.gz share/bash-completion/completions/quillbox; do
   [ -f "$stage/$file" ] || fail "the install lacks $file"
 done
+bash tests/layout/check_engine_library.sh nm "$stage/lib/libquillbox_profile.a" >/dev/null ||
+  fail "the installed engine library holds the program's own units"
 
 # run_examples ROOT: builds and runs both examples against the install
 # under ROOT (its bin/, lib/ and include/).
