@@ -22,9 +22,8 @@ class Operands {
   std::string_view section() const { return places_[1]; }
   std::string_view source() const { return places_[1]; }  // merge's source profile
   std::string_view key() const { return places_[2]; }
-  std::string_view value() const { return places_[3]; }
-  std::string_view element() const { return places_[3]; }  // of the list commands
-  std::string_view data() const { return places_[4]; }     // replace_in_list's new element
+  std::string_view value() const { return places_[3]; }  // the element of the list commands
+  std::string_view data() const { return places_[4]; }   // replace_in_list's new element
 
   // A value read from standard input takes the value's place.
   void set_value(std::string_view value) { places_[3] = value; }
