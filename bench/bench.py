@@ -438,6 +438,39 @@ def large_workloads(folder, tools, settings):
     add_target(read, "quillbox read", memory_at_most(4 * MIB))
     add_target(write, "quillbox write", ratio_at_most(1.5, "floor"))
     add_target(write, "quillbox write", memory_at_most(4 * MIB))
+    return [read, write, *utf16_workloads(folder, tools, settings)]
+
+
+def utf16_workloads(folder, tools, settings):
+    """The read and the write of the large workload on a profile of about
+    90 MB stored in UTF-16, with text beyond ASCII in every value."""
+    encoding = wl.ENCODINGS[0]
+    sections = wl.encoded_sections(encoding)
+    original = os.path.join(folder, "utf16.ini")
+    expected = os.path.join(folder, "utf16-written.ini")
+    r, w = wl.encoded_requests(encoding, sections)
+    say(f"   generating {sections} sections x {wl.ENCODED_KEYS} keys in {encoding.name}")
+    wl.write_encoded(original, encoding, sections)
+    wl.write_encoded(expected, encoding, sections, w)
+    settings.encoded_bytes[encoding.name] = os.path.getsize(original)
+    q = tools.quillbox
+    pace = settings.large
+    read = Workload("large read, UTF-16", "cat FILE >/dev/null", [
+        Command("cat FILE >/dev/null", f"cat {original}", "floor", pace),
+        Command("quillbox read", f"{q} read {original} {r.section} {r.key}", "quillbox", pace,
+                status=1, stdout=r.value + "\n"),
+    ])
+    floor_file = os.path.join(folder, "floor.ini")
+    q_file = os.path.join(folder, "quillbox.ini")
+    write = Workload("large write, UTF-16", "copy+fsync+rename", [
+        Command("copy+fsync+rename", f"{tools.safe_copy} {floor_file}", "floor", pace,
+                prepare=f"cp {original} {floor_file}", same_files=[(floor_file, original)]),
+        Command("quillbox write", f"{q} write {q_file} {w.section} {w.key} {w.value}", "quillbox",
+                pace, prepare=f"cp {original} {q_file}", status=1,
+                same_files=[(q_file, expected)]),
+    ])
+    add_target(read, "quillbox read", ratio_at_most(2.5, "cat"))
+    add_target(write, "quillbox write", ratio_at_most(2, "floor"))
     return [read, write]
 
 
@@ -635,7 +668,9 @@ def windows_workloads(folder, windows, settings):
     """quillbox.exe under Wine beside C programs built and run the same way:
     its start (a program that does nothing), a read in the last section of
     a ~90 MB profile (ReadFile of the whole file and one scan of its bytes),
-    and a write in its middle section (copy, FlushFileBuffers, MoveFileExW)."""
+    and a write in its middle section (copy, FlushFileBuffers, MoveFileExW);
+    then the same read and write on profiles of about that size stored in
+    UTF-16, in the ANSI code pages 1252 and 932, and in UTF-8 beyond ASCII."""
     wl.ensure_dir(folder)
     sections = WINDOWS_SECTIONS
     original = os.path.join(folder, "large.ini")
@@ -646,15 +681,44 @@ def windows_workloads(folder, windows, settings):
     settings.windows_bytes = os.path.getsize(original)
     wl.write_large(expected, sections, False, write_request)
     run = lambda program: f"{windows.wine} {program}"
-    q = run(windows.quillbox)
-    r, w = read_request, write_request
 
     start = Workload("windows start-up", "do nothing (C)", [
         Command("do nothing (C)", run(windows.do_nothing), "floor", settings.small),
-        Command("quillbox version", f"{q} version", "quillbox", settings.small, status=1,
-                stdout=""),
+        Command("quillbox version", f"{run(windows.quillbox)} version", "quillbox",
+                settings.small, status=1, stdout=""),
     ])
-    read = Workload("windows large read", "ReadFile + scan (C)", [
+    add_target(start, "quillbox version", ratio_at_most(1.25, "do nothing"))
+    made = [start]
+    made += windows_read_and_write("", folder, windows, settings, original, expected,
+                                   (read_request, write_request), (2.5, 1.5))
+    for encoding in wl.ENCODINGS:
+        sections = wl.encoded_sections(encoding)
+        tag = encoding.name.lower().replace("-", "")
+        original = os.path.join(folder, f"{tag}.ini")
+        expected = os.path.join(folder, f"{tag}-written.ini")
+        requests = wl.encoded_requests(encoding, sections)
+        say(f"   generating {sections} sections x {wl.ENCODED_KEYS} keys in {encoding.name}")
+        wl.write_encoded(original, encoding, sections)
+        wl.write_encoded(expected, encoding, sections, requests[1])
+        settings.encoded_bytes[encoding.name] = os.path.getsize(original)
+        made += windows_read_and_write(f", {encoding.name}", folder, windows, settings, original,
+                                       expected, requests, (2.5, 2), encoding.locale)
+    return made
+
+
+def windows_read_and_write(kind, folder, windows, settings, original, expected, requests, limits,
+                           locale=None):
+    """The read in the last section and the write in the middle one of a
+    large profile, beside their floors; `locale` sets Wine's ANSI code page
+    for all of them."""
+    wine = windows.wine
+    if locale is not None:
+        where = f"LOCPATH={os.path.abspath(windows.locales)} " if windows.locales else ""
+        wine = f"env {where}LC_ALL={locale} {wine}"
+    run = lambda program: f"{wine} {program}"
+    q = run(windows.quillbox)
+    r, w = requests
+    read = Workload(f"windows large read{kind}", "ReadFile + scan (C)", [
         Command("ReadFile + scan (C)", f"{run(windows.read_scan)} {windows_path(original)}",
                 "floor", settings.large),
         Command("quillbox read", f"{q} read {windows_path(original)} {r.section} {r.key}",
@@ -667,7 +731,7 @@ def windows_workloads(folder, windows, settings):
 
     floor_file, floor_prepare = copy("floor.ini")
     q_file, q_prepare = copy("quillbox.ini")
-    write = Workload("windows large write", "copy+flush+MoveFileExW (C)", [
+    write = Workload(f"windows large write{kind}", "copy+flush+MoveFileExW (C)", [
         Command("copy+flush+MoveFileExW (C)", f"{run(windows.safe_copy)} {windows_path(floor_file)}",
                 "floor", settings.large, prepare=floor_prepare,
                 same_files=[(floor_file, original)]),
@@ -675,10 +739,10 @@ def windows_workloads(folder, windows, settings):
                 "quillbox", settings.large, prepare=q_prepare, status=1,
                 same_files=[(q_file, expected)]),
     ])
-    add_target(start, "quillbox version", ratio_at_most(1.25, "do nothing"))
-    add_target(read, "quillbox read", ratio_at_most(2.5, "ReadFile + scan"))
-    add_target(write, "quillbox write", ratio_at_most(1.5, "floor"))
-    return [start, read, write]
+    read_limit, write_limit = limits
+    add_target(read, "quillbox read", ratio_at_most(read_limit, "ReadFile + scan"))
+    add_target(write, "quillbox write", ratio_at_most(write_limit, "floor"))
+    return [read, write]
 
 
 @dataclass
@@ -691,9 +755,10 @@ class WindowsTools:
     do_nothing: str
     read_scan: str
     safe_copy: str
+    locales: str = None  # LOCPATH for the locales that give Wine its ANSI code pages
 
 
-def windows_tools(build):
+def windows_tools(build, locales=None):
     wine = "/usr/lib/wine/wine64"
     if not os.access(wine, os.X_OK):
         wine = shutil.which("wine64")
@@ -702,7 +767,7 @@ def windows_tools(build):
         server = shutil.which("wineserver") or server
     floor = lambda name: os.path.join(build, "bench", f"quillbox_floor_{name}.exe")
     return WindowsTools(wine, server, os.path.join(build, "quillbox.exe"), floor("do_nothing"),
-                        floor("read_scan"), floor("safe_copy"))
+                        floor("read_scan"), floor("safe_copy"), locales)
 
 
 def measure_windows(folder, windows, settings, scratch):
@@ -755,6 +820,7 @@ class Settings:
     large_sections: int
     large_bytes: int = 0
     windows_bytes: int = 0
+    encoded_bytes: dict = field(default_factory=dict)  # by encoding
     log: object = None  # where hyperfine's own report goes
     merge_source_bytes: dict = field(default_factory=dict)  # by workload name
 
@@ -786,6 +852,7 @@ def main():
                                            "list", "windows"],
                         action="append", help="run only these workloads (repeatable)")
     parser.add_argument("--windows-build", help="the Windows cross-build (bench/run makes it)")
+    parser.add_argument("--windows-locales", help="a folder of locales for Wine (LOCPATH)")
     parser.add_argument("--windows-skipped", help="why the Windows workload cannot run here")
     options = parser.parse_args()
 
@@ -848,7 +915,8 @@ def main():
                 workloads += list_workloads(os.path.join(tmpfs, "list"), tools, settings)
             if "windows" in chosen and options.windows_build:
                 say("-- Windows, under Wine")
-                windows = windows_tools(os.path.abspath(options.windows_build))
+                windows = windows_tools(os.path.abspath(options.windows_build),
+                                        options.windows_locales)
                 workloads += measure_windows(os.path.join(tmpfs, "windows"), windows, settings,
                                              tmpfs)
             elif "windows" in chosen:
@@ -862,6 +930,11 @@ def main():
                      f"MinGW-w64, run by wine64 with a Wine server kept up; profile of "
                      f"{WINDOWS_SECTIONS} sections x {wl.KEYS_PER_SECTION} keys, "
                      f"{settings.windows_bytes / 1e6:.1f} MB, on drive Z: (the tmpfs folder).")
+    if settings.encoded_bytes:
+        sizes = ", ".join(f"{name} {size / 1e6:.1f} MB" for name, size in
+                          settings.encoded_bytes.items())
+        notes.insert(1, f"Encoded profiles: {wl.ENCODED_KEYS} keys a section, CR LF, text beyond "
+                     f"ASCII in every value: {sizes}.")
     if settings.large_bytes:
         notes.insert(1, f"Large profile: {settings.large_sections} sections x {wl.KEYS_PER_SECTION} "
                      f"keys, {settings.large_bytes / 1e6:.1f} MB.")

@@ -259,3 +259,71 @@ def write_bytes(path, data):
 def ensure_dir(path):
     os.makedirs(path, exist_ok=True)
     return path
+
+
+# The encoded profiles: the large profile's lines, CR LF ended, with text
+# beyond ASCII in every value, stored in one encoding; about 90 MB each.
+ENCODED_BYTES = 90_000_000
+ENCODED_KEYS = 50
+
+
+@dataclass
+class Encoding:
+    """How an encoded profile is stored, and the text of its values."""
+
+    name: str  # as the table shows it
+    codec: str  # Python's codec
+    mark: bytes  # the byte-order mark in front of the text
+    words: str  # the characters the values are made of
+    new_value: str  # what the write stores
+    locale: str = None  # the locale that gives Wine this ANSI code page
+
+
+ENCODINGS = [
+    Encoding("UTF-16", "utf-16-le", b"\xff\xfe", "Größe-設定値-", "geändert-変更"),
+    Encoding("cp1252", "cp1252", b"", "Größe-Grün-Maß-", "geändert-größer", "en_US.UTF-8"),
+    Encoding("cp932", "cp932", b"", "設定値-日本語-ｶﾅ-", "変更済み-ｶﾅ", "ja_JP.UTF-8"),
+    Encoding("UTF-8", "utf-8", b"", "Größe-設定値-", "geändert-変更"),
+]
+
+
+def encoded_value(encoding, section, key):
+    head = f"{section}-{key}-"
+    return head + (encoding.words * 6)[: 72 - len(head)]
+
+
+def encoded_section(encoding, index):
+    name = section_name(index)
+    lines = [f"[{name}]\r\n"]
+    for k in range(ENCODED_KEYS):
+        key = key_name(k)
+        lines.append(f"{key}={encoded_value(encoding, name, key)}\r\n")
+    return "".join(lines)
+
+
+def encoded_sections(encoding):
+    """How many sections make the profile about ENCODED_BYTES long."""
+    size = len(encoded_section(encoding, 12345).encode(encoding.codec))
+    return ENCODED_BYTES // size
+
+
+def write_encoded(path, encoding, sections, changed=None):
+    """Writes the encoded profile; `changed` (a Request) has its key line
+    replaced by key=value."""
+    with open(path, "wb") as out:
+        out.write(encoding.mark)
+        for index in range(sections):
+            text = encoded_section(encoding, index)
+            if changed is not None and section_name(index) == changed.section:
+                old = f"\n{changed.key}={encoded_value(encoding, changed.section, changed.key)}\r"
+                text = text.replace(old, f"\n{changed.key}={changed.value}\r", 1)
+            out.write(text.encode(encoding.codec))
+
+
+def encoded_requests(encoding, sections):
+    """The read of a key in the last section, the write of one in the middle."""
+    last = section_name(sections - 1)
+    middle = section_name(sections // 2)
+    read = Request(last, key_name(25), encoded_value(encoding, last, key_name(25)))
+    write = Request(middle, key_name(25), encoding.new_value)
+    return read, write

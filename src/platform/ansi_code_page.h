@@ -18,8 +18,7 @@ unsigned ansi_code_page();
 bool is_lead_byte(unsigned code_page, unsigned char byte);
 
 // The UTF-16 units (1 or 2) of one character of code_page, given as its
-// bytes, stored in units; 0 when the bytes are no character there, or one
-// that does not convert back to the same bytes.
+// bytes, stored in units; 0 when the bytes are no character there.
 std::size_t ansi_character_to_utf16(unsigned code_page, std::string_view character,
                                     char16_t (&units)[2]);
 

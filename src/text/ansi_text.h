@@ -1,19 +1,34 @@
 // Text in an ANSI code page to and from the engine's UTF-8, through the
-// platform's conversions, without loss: a byte that makes no character of
-// the code page (or one that does not convert back to the same bytes)
-// stands for itself as the unpaired surrogate U+DC00 + byte, which goes
-// back to that byte.
+// platform's conversions. Every character of the code page reads as
+// itself, also one that the code page holds in two forms, of which it
+// writes only one (code page 932 has 87 90 beside 81 E0 for U+2252): a
+// writer that must keep such a second form is told where a text holds one.
+// A byte that makes no character stands for itself as the unpaired
+// surrogate U+DC00 + byte, which goes back to that byte.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/utf16_text.h"
 
 namespace quillbox {
+
+// A character that a text holds in a form that its code page does not
+// write, with those bytes; `conflicting` when the text holds it in more
+// forms than one.
+struct SecondForm {
+  char32_t code_point = 0;
+  char bytes[2] = {};
+  std::uint8_t size = 0;
+  bool conflicting = false;
+};
+using SecondForms = std::vector<SecondForm>;
 
 class AnsiDecoder {
  public:
@@ -24,19 +39,45 @@ class AnsiDecoder {
   // `end_of_text`.
   Converted decode(std::string_view raw, bool end_of_text, char* out);
 
+  // The characters that the whole characters of `stored` hold in a second
+  // form.
+  SecondForms second_forms(std::string_view stored);
+
+  // Some character that decode() took since the last call was in a second
+  // form.
+  bool take_second_form_met() {
+    bool met = second_form_met_;
+    second_form_met_ = false;
+    return met;
+  }
+
  private:
-  std::size_t put_single(unsigned char byte, char* out);
-  std::size_t put_converted(std::string_view character, char* out);
+  // What the decoder knows of a byte or a pair of bytes: 0 until it is
+  // first met; then kKnown, with kCharacter and the code point when the
+  // bytes are a character, and kSecond when that is a second form.
+  static constexpr std::uint32_t kKnown = 1u << 31;
+  static constexpr std::uint32_t kCharacter = 1u << 30;
+  static constexpr std::uint32_t kSecond = 1u << 29;
+  static constexpr std::uint32_t kCodePoint = (1u << 21) - 1;
+
+  // One character at `at` (not ASCII), of `left` bytes at most: its entry
+  // and length; length 0 for a lead byte whose second byte is still to come.
+  struct Step {
+    std::uint32_t entry;
+    std::size_t length;
+  };
+  Step step(const unsigned char* at, std::size_t left, bool end_of_text);
+  std::uint32_t single(unsigned char byte);
+  std::uint32_t pair(unsigned char lead, unsigned char trail);
+  std::uint32_t entry_of(std::string_view bytes) const;
 
   unsigned code_page_;
   // For each byte from 0x80: 1 when it leads a two-byte character.
   std::array<std::uint8_t, 128> lead_{};
-  // The UTF-8 of each byte from 0x80 alone, found when first met.
-  struct Single {
-    char bytes[4];
-    std::uint8_t length;  // 0 until found
-  };
-  std::array<Single, 128> singles_{};
+  std::array<std::uint32_t, 128> singles_{};
+  // 256 entries for each lead byte from 0x80, made when the first is met.
+  std::unique_ptr<std::uint32_t[]> pairs_;
+  bool second_form_met_ = false;
 };
 
 // Stores the code point a byte that converts to nothing stands for.
@@ -45,8 +86,10 @@ constexpr bool stands_for_raw_byte(char32_t code_point) {
   return code_point >= kRawByteBase + 0x80 && code_point <= kRawByteBase + 0xFF;
 }
 
-// Appends UTF-8 text in code_page to out; false when some character has no
-// bytes there.
-bool encode_ansi(unsigned code_page, std::string_view text, std::string& out);
+// Appends UTF-8 text in code_page to out; a character of `kept` takes the
+// bytes given there. False when some character has no bytes there, or is
+// one that `kept` holds in conflicting forms.
+bool encode_ansi(unsigned code_page, std::string_view text, std::string& out,
+                 const SecondForms& kept = {});
 
 }  // namespace quillbox

@@ -57,6 +57,21 @@ ssize_t complete_start(Read read, char* text, std::size_t& size) {
   return got;
 }
 
+// A CR as a text of each unit stores it.
+std::string_view stored_cr(StoredUnit unit) {
+  using namespace std::string_view_literals;
+  switch (unit) {
+    case StoredUnit::utf16le:
+      return "\r\0"sv;
+    case StoredUnit::utf16be:
+      return "\0\r"sv;
+    case StoredUnit::byte:
+    case StoredUnit::code_page_byte:
+      break;
+  }
+  return "\r"sv;
+}
+
 // Where the text in bytes ends: at its first Ctrl-Z, or npos when it holds
 // none. At memchr's speed, which std::string_view::find is not everywhere.
 std::size_t end_of_text_in(std::string_view bytes) {
@@ -88,13 +103,39 @@ bool LineReader::rewind_source() {
   return true;
 }
 
-bool LineReader::fill() {
-  begin_ = end_ = 0;
-  if (decoder_) return fill_decoded();
-  if (at_end_) return false;
+// The first read: finds the text's form, and where it is stored in
+// another encoding, starts decoding it.
+void LineReader::start() {
+  started_ = true;
+  if (at_end_) return;
   if (block_.empty()) block_.resize(std::max(block_size_, kStartRoom) + kPageSize);
   // Reads land on a page boundary: some CPUs copy from the page cache several
   // times slower into a destination a few bytes past one (as malloc gives).
+  std::size_t base =
+      (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
+  begin_ = end_ = base;
+  ssize_t got = read_source(block_.data() + base, block_size_);
+  std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
+  if (got > 0) {
+    auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
+    got = complete_start(read, block_.data() + base, size);
+  }
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+  }
+  end_ = base + size;
+  start_text();
+  if (decoder_) {
+    end_stored_text_at_ctrl_z(0);
+    return;
+  }
+  end_text_at_ctrl_z();
+}
+
+bool LineReader::fill() {
+  begin_ = end_ = 0;
+  if (at_end_) return false;
   std::size_t base =
       (kPageSize - reinterpret_cast<std::uintptr_t>(block_.data()) % kPageSize) % kPageSize;
   ssize_t got = read_source(block_.data() + base, block_size_);
@@ -103,25 +144,9 @@ bool LineReader::fill() {
     at_end_ = true;
     return false;
   }
-  std::size_t size = static_cast<std::size_t>(got);
-  if (!started_) {
-    auto read = [this](char* into, std::size_t count) { return read_source(into, count); };
-    got = complete_start(read, block_.data() + base, size);
-  }
-  if (got <= 0) {
-    failed_ = got < 0;
-    at_end_ = true;
-  }
   begin_ = base;
-  end_ = base + size;
-  bool first = !started_;
-  if (first) {
-    start_text();
-    if (decoder_) return fill_decoded();
-  }
+  end_ = base + static_cast<std::size_t>(got);
   end_text_at_ctrl_z();
-  // A first read that held the mark alone: the text begins with the next.
-  if (first && begin_ == end_) return fill();
   return begin_ < end_;
 }
 
@@ -130,38 +155,140 @@ void LineReader::end_text_at_ctrl_z() {
   if (stop == nullptr) return;
   end_ = static_cast<std::size_t>(stop - block_.data());
   at_end_ = true;
-  // What follows the Ctrl-Z is not text, whatever its encoding.
-  raw_size_ = 0;
-  tail_.clear();
 }
 
-// Reads raw bytes and decodes them into block_ until some text comes of
-// them or the file ends.
-bool LineReader::fill_decoded() {
-  for (;;) {
-    if (!at_end_ && raw_size_ < raw_.size()) {
-      ssize_t got = read_source(raw_.data() + raw_size_, raw_.size() - raw_size_);
-      if (got <= 0) {
-        failed_ = got < 0;
-        at_end_ = true;
-      } else {
-        raw_size_ += static_cast<std::size_t>(got);
-      }
-    }
-    Converted decoded =
-        decoder_->decode(std::string_view(raw_.data(), raw_size_), at_end_, block_.data());
-    raw_size_ -= decoded.taken;
-    std::memmove(raw_.data(), raw_.data() + decoded.taken, raw_size_);
-    if (at_end_ && raw_size_ > 0) {
-      tail_.assign(raw_.data(), raw_size_);
-      raw_size_ = 0;
-    }
-    begin_ = 0;
-    end_ = decoded.given;
-    end_text_at_ctrl_z();
-    if (begin_ < end_) return true;
-    if (at_end_) return false;
+// Ends the stored text at its first Ctrl-Z from `from` (a unit's start) on:
+// what follows is not text, whatever its encoding.
+void LineReader::end_stored_text_at_ctrl_z(std::size_t from) {
+  std::string_view stored(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
+  std::size_t stop = find_unit(stored, kEndOfText, stored_unit(), from);
+  if (stop == std::string_view::npos) return;
+  stored_end_ = stored_begin_ + stop;
+  at_end_ = true;
+}
+
+// Reads more of the stored text behind what is not yet taken, which moves
+// to the front; false when nothing more came.
+bool LineReader::read_stored() {
+  if (at_end_) return false;
+  std::size_t left = stored_end_ - stored_begin_;
+  std::memmove(stored_.data(), stored_.data() + stored_begin_, left);
+  stored_begin_ = 0;
+  stored_end_ = left;
+  ssize_t got = read_source(stored_.data() + left, stored_.size() - left);
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+    return false;
   }
+  stored_end_ += static_cast<std::size_t>(got);
+  // A Ctrl-Z may begin in the part of a unit that was left.
+  end_stored_text_at_ctrl_z(0);
+  return true;
+}
+
+// The next piece of a text in another encoding, decoded: a line, or as
+// much of one as the stored buffer holds when that holds no line end.
+bool LineReader::take_decoded_piece(std::string_view& piece, bool& ends_line) {
+  const StoredUnit unit = stored_unit();
+  const std::size_t width = width_of(unit);
+  for (;;) {
+    std::string_view stored(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
+    const std::size_t whole = whole_units(stored.size(), unit);
+    if (held_cr_ && whole > 0) {
+      held_cr_ = false;
+      if (!unit_is(stored, 0, '\n', unit)) {
+        // The CR held back is part of the line.
+        decode_stored(stored_cr(unit), true, piece);
+        ends_line = false;
+        return true;
+      }
+      stored_begin_ += width;
+      decode_stored({}, true, piece);
+      ends_line = true;
+      end_line(true, true);
+      return true;
+    }
+    const std::size_t feed = find_unit(stored, '\n', unit);
+    if (feed != std::string_view::npos) {
+      stored_begin_ += feed + width;
+      std::string_view line = stored.substr(0, feed);
+      const bool crlf = line.size() >= width && unit_is(line, line.size() - width, '\r', unit);
+      if (crlf) line.remove_suffix(width);
+      decode_stored(line, true, piece);
+      ends_line = true;
+      end_line(true, crlf);
+      return true;
+    }
+    if (at_end_) return take_last_part(stored, piece, ends_line);
+    // Room for more of the line: its end may come with the next read.
+    if (stored_begin_ > 0 || stored_end_ < stored_.size()) {
+      read_stored();
+      continue;
+    }
+    if (take_part(stored.substr(0, whole), piece)) {
+      ends_line = false;
+      return true;
+    }
+  }
+}
+
+// The stored text ends in the line under way (or before the next line):
+// its last piece, or false when there is none. An odd last byte of UTF-16
+// is no part of it.
+bool LineReader::take_last_part(std::string_view stored, std::string_view& piece, bool& ends_line) {
+  const StoredUnit unit = stored_unit();
+  const std::size_t width = width_of(unit);
+  const std::size_t whole = whole_units(stored.size(), unit);
+  if (whole < stored.size()) tail_.assign(stored.substr(whole));
+  stored_begin_ = stored_end_;
+  // A CR held back was the text's last unit: it belongs to the line end.
+  held_cr_ = false;
+  std::string_view rest = stored.substr(0, whole);
+  if ((!in_line_ && rest.empty()) || failed_) {
+    in_line_ = false;
+    return false;
+  }
+  // So does a CR that ends the text.
+  if (rest.size() >= width && unit_is(rest, rest.size() - width, '\r', unit)) {
+    rest.remove_suffix(width);
+  }
+  decode_stored(rest, true, piece);
+  ends_line = true;
+  end_line(false, false);
+  return true;
+}
+
+// A buffer full of a line's start, whole units: its whole characters as a
+// piece, a CR at its end held back until the next unit tells whether it
+// ends the line. False when nothing is left to hand out.
+bool LineReader::take_part(std::string_view stored, std::string_view& piece) {
+  const StoredUnit unit = stored_unit();
+  const std::size_t width = width_of(unit);
+  in_line_ = true;
+  const std::size_t taken = decode_stored(stored, false, piece);
+  stored_begin_ += taken;
+  // A CR is a character of its own: all before it was taken.
+  if (taken == stored.size() && unit_is(stored, stored.size() - width, '\r', unit)) {
+    held_cr_ = true;
+    piece.remove_suffix(1);
+    stored_line_.remove_suffix(width);
+  }
+  return !piece.empty();
+}
+
+// Decodes the characters of stored into decoded_ (with one that stored
+// cuts at its end, unless `whole` says nothing follows it) as `piece`,
+// which stored_line_ holds as stored; how many bytes of stored it took.
+std::size_t LineReader::decode_stored(std::string_view stored, bool whole,
+                                      std::string_view& piece) {
+  decoded_.resize(std::max(decoded_.size(), stored.size() * TextDecoder::kGrowth));
+  Converted decoded = decoder_->decode(stored, whole, decoded_.data());
+  AnsiDecoder* ansi = decoder_->ansi();
+  last_second_form_ = ansi != nullptr && ansi->take_second_form_met();
+  stored_line_ = stored.substr(0, decoded.taken);
+  piece = std::string_view(decoded_.data(), decoded.given);
+  return decoded.taken;
 }
 
 void LineReader::start_text() {
@@ -189,7 +316,7 @@ void LineReader::start_text() {
 }
 
 // Decodes from here on: the bytes of block_ after the mark are the first
-// raw bytes, and block_ holds the decoded text.
+// stored bytes of the text, which stored_ holds from now on.
 void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, unsigned code_page) {
   form_.encoding = encoding;
   form_.byte_order_mark = mark_size > 0;
@@ -197,10 +324,10 @@ void LineReader::start_decoding(TextEncoding encoding, std::size_t mark_size, un
   decoder_.emplace(encoding, code_page);
   std::string_view first(block_.data() + begin_ + mark_size, end_ - begin_ - mark_size);
   // The first read may hold more than a block (the rest of its start).
-  raw_.resize(std::max(block_size_ + kByteOrderMark.size(), first.size()));
-  first.copy(raw_.data(), first.size());
-  raw_size_ = first.size();
-  block_.resize(raw_.size() * TextDecoder::kGrowth);
+  stored_.resize(std::max(block_size_ + kByteOrderMark.size(), first.size()));
+  first.copy(stored_.data(), first.size());
+  stored_begin_ = 0;
+  stored_end_ = first.size();
   begin_ = end_ = 0;
 }
 
@@ -250,16 +377,24 @@ bool LineReader::read_again(std::size_t count) {
 
 // A line whose bytes are all read is a view into the buffer; a longer one
 // is assembled from its pieces.
+// A line stored in another encoding is assembled as stored too, and holds
+// a second form when one of its pieces does.
 bool LineReader::take_line(std::string_view& line) {
   bool ends = false;
   if (!take_piece(line, ends)) return false;
   if (ends) return true;
   long_line_.assign(line);
+  long_stored_.assign(stored_line_);
+  bool second_form = last_second_form_;
   std::string_view piece;
   while (take_piece(piece, ends)) {
     long_line_.append(piece);
+    long_stored_.append(stored_line_);
+    second_form = second_form || last_second_form_;
     if (ends) {
       line = long_line_;
+      stored_line_ = long_stored_;
+      last_second_form_ = second_form;
       return true;
     }
   }
@@ -267,6 +402,8 @@ bool LineReader::take_line(std::string_view& line) {
 }
 
 bool LineReader::take_piece(std::string_view& piece, bool& ends_line) {
+  if (!started_) start();
+  if (decoder_) return take_decoded_piece(piece, ends_line);
   for (;;) {
     if (begin_ == end_ && !fill()) {
       if (!in_line_ || failed_) {
@@ -331,18 +468,22 @@ bool LineReader::next_piece(std::string_view& piece, bool& ends_line) {
     pending_ = false;
     piece = pending_line_;
     ends_line = true;
-    return true;
+  } else if (!take_piece(piece, ends_line)) {
+    return false;
   }
-  return take_piece(piece, ends_line);
+  last_line_ = piece;
+  return true;
 }
 
 bool LineReader::next(std::string_view& line) {
   if (pending_) {
     pending_ = false;
     line = pending_line_;
-    return true;
+  } else if (!take_line(line)) {
+    return false;
   }
-  return take_line(line);
+  last_line_ = line;
+  return true;
 }
 
 void LineReader::look_ahead() {
@@ -358,11 +499,37 @@ std::string_view LineReader::buffered_lines() const {
   return rest.substr(0, last_feed + 1);
 }
 
+std::string_view LineReader::stored_lines() const {
+  if (!decoder_) return buffered_lines();
+  if (pending_ || in_line_ || held_cr_) return {};
+  std::string_view rest(stored_.data() + stored_begin_, stored_end_ - stored_begin_);
+  std::size_t last_feed = find_last_unit(rest, '\n', stored_unit());
+  if (last_feed == std::string_view::npos) return {};
+  return rest.substr(0, last_feed + width_of(stored_unit()));
+}
+
 void LineReader::skip_buffered(std::size_t n) {
   if (n == 0) return;
   begin_ += n;
   first_line_seen_ = true;
   last_had_line_feed_ = true;
+}
+
+void LineReader::skip_stored(std::size_t n) {
+  if (!decoder_) {
+    skip_buffered(n);
+    return;
+  }
+  if (n == 0) return;
+  stored_begin_ += n;
+  first_line_seen_ = true;
+  last_had_line_feed_ = true;
+}
+
+SecondForms LineReader::second_forms_of_last_line() {
+  AnsiDecoder* ansi = decoder_ ? decoder_->ansi() : nullptr;
+  if (ansi == nullptr || !last_second_form_) return {};
+  return ansi->second_forms(stored_line_);
 }
 
 bool LineReader::rewind() {
@@ -373,7 +540,10 @@ bool LineReader::rewind() {
   in_line_ = held_cr_ = false;
   started_ = at_end_ = failed_ = last_had_line_feed_ = false;
   decoder_.reset();
-  raw_size_ = 0;
+  stored_begin_ = stored_end_ = 0;
+  long_stored_.clear();
+  stored_line_ = last_line_ = {};
+  last_second_form_ = false;
   tail_.clear();
   form_ = TextForm{};
   first_line_seen_ = first_line_crlf_ = first_line_ended_ = pending_ = false;

@@ -16,6 +16,11 @@
 // the system has an ANSI code page (Windows), a text without a mark that
 // is not UTF-8 up to its end is in that code page, and its lines are
 // delivered in UTF-8 too (ansi_text.h). Any other text is its bytes.
+//
+// Each line (or piece) of a text in another encoding is decoded when it is
+// taken; the lines still to come, and the line or piece last taken, can
+// also be had as the text stores them, for a writer to copy them byte for
+// byte.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/ansi_text.h"
+#include "text/stored_units.h"
 #include "text/text_decoder.h"
 #include "text/text_form.h"
 #include "text/uninitialized_allocator.h"
@@ -88,36 +95,68 @@ class LineReader {
 
   // The lines' bytes already read but not yet delivered, up to and including
   // the last line feed among them: whole lines, no Ctrl-Z. Empty when none
-  // (or while look_ahead() holds a line, or a line is under way in pieces).
-  // Valid until the next call.
+  // (or while look_ahead() holds a line, or a line is under way in pieces),
+  // and always for a text in another encoding, whose lines are decoded one
+  // by one. Valid until the next call.
   std::string_view buffered_lines() const;
+
+  // The same lines as the text stores them, in its own encoding (for a text
+  // stored as UTF-8, buffered_lines()), in units of stored_unit().
+  std::string_view stored_lines() const;
+  StoredUnit stored_unit() const { return unit_of(form_.encoding); }
 
   // Starts the text again from its first byte (fd must be a regular file);
   // false when the file position cannot be moved back.
   bool rewind();
 
-  // Bytes already read but not yet delivered.
-  std::size_t buffered_size() const { return end_ - begin_; }
+  // Stored bytes already read but not yet delivered.
+  std::size_t buffered_size() const {
+    return decoder_ ? stored_end_ - stored_begin_ : end_ - begin_;
+  }
 
-  // Marks the first n bytes of buffered_lines() as delivered; n must end on
-  // a line start.
+  // Marks the first n bytes of buffered_lines(), or of stored_lines(), as
+  // delivered; n must end on a line start.
   void skip_buffered(std::size_t n);
+  void skip_stored(std::size_t n);
+
+  // The line or piece that the last next() or next_piece() gave, as the
+  // text stores it: without its line end, in the text's own encoding (for
+  // UTF-8, the line itself).
+  std::string_view stored_line() const { return decoder_ ? stored_line_ : last_line_; }
+
+  // Is `text` the very view that the last next() or next_piece() gave?
+  bool is_last_line(std::string_view text) const {
+    return text.data() == last_line_.data() && text.size() == last_line_.size();
+  }
+
+  // The characters that the last line (or piece) holds in a second form
+  // (see ansi_text.h); none but in an ANSI text.
+  SecondForms second_forms_of_last_line();
+
+  // The last line (or piece) holds a character in a second form.
+  bool last_line_holds_second_form() const { return last_second_form_; }
 
  private:
   // The next bytes of the text, from fd_ or from memory_: as read_some.
   ssize_t read_source(char* into, std::size_t count);
   // Back to the first byte of the text; false when the file cannot go back.
   bool rewind_source();
+  void start();
   bool fill();
-  bool fill_decoded();
   bool take_line(std::string_view& line);
   bool take_piece(std::string_view& piece, bool& ends_line);
+  bool take_decoded_piece(std::string_view& piece, bool& ends_line);
+  bool take_last_part(std::string_view stored, std::string_view& piece, bool& ends_line);
+  bool take_part(std::string_view stored, std::string_view& piece);
+  bool read_stored();
+  std::size_t decode_stored(std::string_view stored, bool whole, std::string_view& piece);
   void end_line(bool line_feed, bool crlf);
   void start_text();
   bool text_is_utf8();
   bool read_again(std::size_t count);
   void start_decoding(TextEncoding encoding, std::size_t mark_size, unsigned code_page);
   void end_text_at_ctrl_z();
+  void end_stored_text_at_ctrl_z(std::size_t from);
 
   int fd_;
   std::size_t block_size_;
@@ -132,11 +171,18 @@ class LineReader {
   std::string long_line_;  // a line that spans blocks, assembled here
   bool in_line_ = false;   // a line is under way in pieces
   bool held_cr_ = false;   // ... and the CR that ended its last piece is held back
-  // A text stored in another encoding: its bytes as read, of which the
-  // first raw_size_ are still to be decoded into block_.
+  // A text stored in another encoding: its bytes as read, of which those
+  // from stored_begin_ to stored_end_ are not yet taken, and the line or
+  // piece last taken, as stored and decoded.
   std::optional<TextDecoder> decoder_;
-  std::vector<char, UninitializedAllocator<char>> raw_;
-  std::size_t raw_size_ = 0;
+  std::vector<char, UninitializedAllocator<char>> stored_;
+  std::size_t stored_begin_ = 0;
+  std::size_t stored_end_ = 0;
+  std::string long_stored_;  // a stored line that spans reads, assembled here
+  std::string_view stored_line_;
+  std::vector<char, UninitializedAllocator<char>> decoded_;
+  bool last_second_form_ = false;
+  std::string_view last_line_;
   std::string tail_;
   TextForm form_;
   bool started_ = false;

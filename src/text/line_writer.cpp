@@ -4,6 +4,7 @@
 
 #include "platform/ansi_code_page.h"
 #include "platform/platform.h"
+#include "text/line_reader.h"
 
 namespace quillbox {
 namespace {
@@ -44,9 +45,41 @@ void LineWriter::begin_text(const TextForm& form) {
   if (form.byte_order_mark) write_stored(byte_order_mark(form.encoding));
 }
 
-// A long text is encoded a slice at a time, so that its stored form never
-// stands in memory whole.
+void LineWriter::begin_copy(LineReader& source) {
+  begin_text(source.form());
+  source_ = &source;
+}
+
+void LineWriter::keep_forms_of(std::string_view old_line) {
+  if (!encoder_) return;
+  bool replacing = source_ != nullptr && source_->is_last_line(old_line);
+  encoder_->keep_forms(replacing ? source_->second_forms_of_last_line() : SecondForms{});
+}
+
+void LineWriter::write_copied(std::string_view text, std::string_view stored) {
+  if (!encoder_ || source_ == nullptr) {
+    write(text);
+    return;
+  }
+  write_stored(stored);
+  encoder_->passed_by(text);
+}
+
+void LineWriter::write_stored_lines(std::string_view lines) {
+  write_stored(lines);
+  // Nothing that follows pairs with a line feed.
+  if (encoder_) encoder_->passed_by("\n");
+}
+
+// A line or piece that the source gave goes as it stores it; any other
+// text is encoded a slice at a time, so that the stored form of a long
+// one never stands in memory whole.
 void LineWriter::write_encoded(std::string_view bytes) {
+  if (source_ != nullptr && !bytes.empty() && source_->is_last_line(bytes)) {
+    write_stored(source_->stored_line());
+    encoder_->passed_by(bytes);
+    return;
+  }
   do {
     std::string_view slice = bytes.substr(0, kBufferSize / 4);
     bytes.remove_prefix(slice.size());

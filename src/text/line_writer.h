@@ -1,6 +1,11 @@
 // Writes lines to a file descriptor through one large buffer, or to a string
 // in memory, each line followed by the chosen line end (LF, or CR LF), in the
 // encoding chosen (the bytes as they are, unless a text form says otherwise).
+//
+// A writer that copies a text from a LineReader (begin_copy) writes a line
+// that the reader gave, when it writes that very view, as the reader's
+// stored bytes of it: lines that an edit leaves alone keep every byte,
+// whatever their encoding.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +21,8 @@
 #include "text/utf8_text.h"
 
 namespace quillbox {
+
+class LineReader;
 
 class LineWriter {
  public:
@@ -37,6 +44,23 @@ class LineWriter {
   // written now. Where a text without a mark that is not UTF-8 reads as
   // ANSI (Windows), a UTF-8 text without one holds only UTF-8.
   void begin_text(const TextForm& form);
+
+  // Stores what follows in the form of source's text, and writes the lines
+  // that source gives as it stores them. source must outlive the writer.
+  void begin_copy(LineReader& source);
+
+  // The text written until the next call replaces `old_line`, a line that
+  // the source gave: a character that the code page holds in two forms is
+  // written in the form that old_line holds it in (not at all when it holds
+  // it in both). Any other view, such as an empty one, ends that.
+  void keep_forms_of(std::string_view old_line);
+
+  // Fails the text as one with no stored form, for `reason`.
+  void refuse(std::string_view reason) {
+    if (refusal_.empty()) refusal_ = reason;
+  }
+  // Why the text was refused; empty when it was not.
+  std::string_view refusal() const { return refusal_; }
 
   // Text, no line end.
   void write(std::string_view bytes) {
@@ -61,11 +85,21 @@ class LineWriter {
     write_stored_otherwise(bytes);
   }
 
+  // Text that the source gave, in one or more pieces, whose stored bytes
+  // are `stored`: written as those bytes where the text is in another
+  // encoding, else as write(text).
+  void write_copied(std::string_view text, std::string_view stored);
+
+  // Whole lines as the source stores them, each ended by a line feed (a
+  // text that the source has read as UTF-8 already, where it must be).
+  void write_stored_lines(std::string_view lines);
+
   // Every text written had a form in the encoding and ended on a whole
   // character (always so for the bytes as they are, unless they must be
-  // UTF-8).
+  // UTF-8), and the text was not refused.
   bool encoded_everything() const {
-    return !unheld_ && (!encoder_ || encoder_->whole()) && (!utf8_check_ || utf8_check_->passed());
+    return refusal_.empty() && !unheld_ && (!encoder_ || encoder_->whole()) &&
+           (!utf8_check_ || utf8_check_->passed());
   }
 
   // A text that went into the contents on the way but is not written (a
@@ -119,6 +153,8 @@ class LineWriter {
   std::string encoded_;  // what the encoder made of the last text
   // A UTF-8 text that must stay UTF-8 to be read as UTF-8 again.
   std::optional<Utf8Check> utf8_check_;
+  LineReader* source_ = nullptr;
+  std::string_view refusal_;
 };
 
 }  // namespace quillbox

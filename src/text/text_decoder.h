@@ -26,6 +26,9 @@ class TextDecoder {
   // never taken.
   Converted decode(std::string_view raw, bool end_of_text, char* out);
 
+  // The decoder of an ANSI text; nullptr for UTF-16.
+  AnsiDecoder* ansi() { return ansi_ ? &*ansi_ : nullptr; }
+
  private:
   TextEncoding encoding_;
   std::optional<AnsiDecoder> ansi_;

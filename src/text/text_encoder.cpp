@@ -34,7 +34,7 @@ bool TextEncoder::take_held(std::string_view& text, std::string& out) {
     if (c.length == 0 && c.cut && held_size_ < 4) continue;
     held_size_ = 0;
     if (c.length == 0) return false;
-    return encoding_ == TextEncoding::ansi ? encode_ansi(code_page_, held, out)
+    return encoding_ == TextEncoding::ansi ? encode_ansi(code_page_, held, out, kept_)
                                            : encode_utf16(held, out);
   }
   return true;
@@ -55,6 +55,13 @@ bool TextEncoder::encode_utf16(std::string_view text, std::string& out) {
   return true;
 }
 
+void TextEncoder::passed_by(std::string_view text) {
+  if (text.empty()) return;
+  std::size_t last = text.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
+  after_high_surrogate_ = is_high_surrogate(first_character(text.substr(last)).code_point);
+}
+
 bool TextEncoder::encode(std::string_view text, std::string& out) {
   if (failed_) return false;
   if (!take_held(text, out)) {
@@ -64,7 +71,7 @@ bool TextEncoder::encode(std::string_view text, std::string& out) {
   std::size_t whole = whole_characters(text);
   std::string_view rest = text.substr(whole);
   text = text.substr(0, whole);
-  bool encoded = encoding_ == TextEncoding::ansi ? encode_ansi(code_page_, text, out)
+  bool encoded = encoding_ == TextEncoding::ansi ? encode_ansi(code_page_, text, out, kept_)
                                                  : encode_utf16(text, out);
   if (!encoded) {
     failed_ = true;

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "text/ansi_text.h"
 #include "text/text_form.h"
 
 namespace quillbox {
@@ -21,6 +23,15 @@ class TextEncoder {
   // no stored form: bytes that are not (generalised) UTF-8, a character
   // the code page lacks, a surrogate pair written as two surrogates.
   bool encode(std::string_view text, std::string& out);
+
+  // From now on, a character of an ANSI text that `forms` holds is written
+  // in the bytes given there (or not at all, when they conflict).
+  void keep_forms(SecondForms forms) { kept_ = std::move(forms); }
+
+  // The text, whole characters, went to the file as its stored bytes
+  // instead, bypassing the encoder: what follows must still not pair with
+  // its last unit.
+  void passed_by(std::string_view text);
 
   // Everything given so far had a stored form and ended on a whole
   // character.
@@ -39,6 +50,7 @@ class TextEncoder {
   std::size_t held_size_ = 0;
   bool after_high_surrogate_ = false;
   bool failed_ = false;
+  SecondForms kept_;
 };
 
 }  // namespace quillbox

@@ -31,6 +31,11 @@ constexpr Lead lead_of(unsigned char byte) {
   return {0, 0, 0};
 }
 
+// lead_of for strict UTF-8, in which ED begins no surrogate.
+constexpr Lead strict_lead_of(unsigned char byte) {
+  return byte == 0xED ? Lead{3, 0x80, 0x9F} : lead_of(byte);
+}
+
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 std::uint64_t word_at(const char* at) {
@@ -39,8 +44,58 @@ std::uint64_t word_at(const char* at) {
   return word;
 }
 
-// How many bytes at the start of block are ASCII: 32 bytes at a step, then
-// eight, then one.
+// Do the `size` bytes at `bytes` (fewer than a whole character) begin a
+// character of strict UTF-8?
+bool begins_character(const unsigned char* bytes, std::size_t size, Lead lead) {
+  if (size > 1 && (bytes[1] < lead.low || bytes[1] > lead.high)) return false;
+  return size < 3 || is_continuation(bytes[2]);
+}
+
+// How many bytes at the start of text are whole characters of strict UTF-8,
+// in one tight loop; `bad` when what follows them begins no character (and
+// not when it is a character that the end of text cuts).
+std::size_t strict_prefix(std::string_view text, bool& bad) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  for (;;) {
+    // A long run of ASCII goes at ascii_prefix's pace, a short one byte by byte.
+    if (size - at >= 8 && (word_at(text.data() + at) & kHighBits) == 0) {
+      at += ascii_prefix(text.substr(at));
+    }
+    while (at < size && bytes[at] < 0x80) ++at;
+    if (at == size) return at;
+    // The two- and three-byte characters whose second byte may be any
+    // continuation byte, the most common, checked first.
+    const unsigned char first = bytes[at];
+    if (first >= 0xC2 && first < 0xE0 && size - at >= 2 && is_continuation(bytes[at + 1])) {
+      at += 2;
+      continue;
+    }
+    if (first > 0xE0 && first < 0xF0 && first != 0xED && size - at >= 3 &&
+        is_continuation(bytes[at + 1]) && is_continuation(bytes[at + 2])) {
+      at += 3;
+      continue;
+    }
+    const Lead lead = strict_lead_of(first);
+    if (lead.length == 0) break;
+    if (size - at < lead.length) {
+      bad = !begins_character(bytes + at, size - at, lead);
+      return at;
+    }
+    const unsigned char second = bytes[at + 1];
+    if (second < lead.low || second > lead.high) break;
+    if (lead.length > 2 && !is_continuation(bytes[at + 2])) break;
+    if (lead.length > 3 && !is_continuation(bytes[at + 3])) break;
+    at += lead.length;
+  }
+  bad = true;
+  return at;
+}
+
+}  // namespace
+
+// 32 bytes at a step, then eight, then one.
 std::size_t ascii_prefix(std::string_view block) {
   const char* const text = block.data();
   std::size_t at = 0;
@@ -55,8 +110,6 @@ std::size_t ascii_prefix(std::string_view block) {
   while (at < block.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
   return at;
 }
-
-}  // namespace
 
 Utf8Character first_character(std::string_view text) {
   if (text.empty()) return {0, 0, true};
@@ -115,19 +168,13 @@ bool Utf8Check::feed_held(std::string_view& block) {
 bool Utf8Check::feed(std::string_view block) {
   if (!valid_) return false;
   valid_ = feed_held(block);
-  while (valid_ && !block.empty()) {
-    block.remove_prefix(ascii_prefix(block));
-    if (block.empty()) break;
-    Utf8Character c = first_character(block);
-    if (c.length == 0 && c.cut) {
-      std::memcpy(held_, block.data(), block.size());
-      held_size_ = block.size();
-      break;
-    }
-    valid_ = c.length > 0 && !is_surrogate(c.code_point);
-    block.remove_prefix(c.length);
-  }
-  return valid_;
+  if (!valid_ || block.empty()) return valid_;
+  bool bad = false;
+  std::size_t whole = strict_prefix(block, bad);
+  if (bad) return valid_ = false;
+  // A character that the block cuts waits for the next one.
+  held_size_ = block.copy(held_, sizeof held_, whole);
+  return true;
 }
 
 }  // namespace quillbox

@@ -21,6 +21,9 @@ struct Utf8Character {
 
 Utf8Character first_character(std::string_view text);
 
+// How many bytes at the start of text are ASCII (below 0x80).
+std::size_t ascii_prefix(std::string_view text);
+
 constexpr bool is_surrogate(char32_t code_point) {
   return code_point >= 0xD800 && code_point <= 0xDFFF;
 }

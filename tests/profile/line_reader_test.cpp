@@ -13,6 +13,7 @@ namespace {
 
 struct Lines {
   std::vector<std::string> lines;
+  std::vector<std::string> stored;  // each line as the text stores it, from its pieces
   bool last_had_line_feed = false;
   bool bom = false;
   bool crlf = false;
@@ -40,23 +41,29 @@ struct Case {
   std::vector<std::string> lines;
 };
 
-// Lines put together from the reader's pieces; none but those of the first
-// line, which the reader has looked ahead at, is longer than a read.
-Lines read_in_pieces(const std::string& text, std::size_t block_size) {
+// Lines put together from the reader's pieces, and from the stored bytes of
+// each; none but those of the first line, which the reader has looked ahead
+// at, stores more than `most` bytes (a read's, unless given).
+Lines read_in_pieces(const std::string& text, std::size_t block_size, std::size_t most = 0) {
   test::TextFile file(text);
   LineReader reader(file.fd(), block_size);
   Lines result;
   result.crlf = reader.first_line_ends_with_crlf();
   std::string line;
+  std::string stored;
   std::string_view piece;
   bool ends = false;
   while (reader.next_piece(piece, ends)) {
-    EXPECT_TRUE(result.lines.empty() || piece.size() <= block_size) << piece;
+    EXPECT_TRUE(result.lines.empty() || reader.stored_line().size() <= (most ? most : block_size))
+        << piece;
     line.append(piece);
+    stored.append(reader.stored_line());
     if (!ends) continue;
     result.lines.push_back(line);
+    result.stored.push_back(stored);
     result.last_had_line_feed = reader.last_had_line_feed();
     line.clear();
+    stored.clear();
   }
   EXPECT_EQ(line, "") << "a line left under way";
   return result;
@@ -136,6 +143,47 @@ TEST(LineReader, DecodesUtf16AfterItsMark) {
         Lines got = read_all(test::utf16_stored(c.text, order), block_size);
         EXPECT_EQ(got.lines, c.lines) << "text: " << c.text << ", blocks of " << block_size;
         EXPECT_FALSE(got.bom);  // the mark of UTF-8 only
+      }
+    }
+  }
+}
+
+// UTF-16 comes in pieces too, each of them whole characters, which keep
+// their stored bytes: lines that the reads cut anywhere, a CR at a piece's
+// end held back, a surrogate pair and lone surrogates, a long line. A
+// piece stores at most a read and a few bytes.
+TEST(LineReader, GivesUtf16InPiecesThatKeepTheirStoredBytes) {
+  using test::Utf16Order;
+  const std::string long_line =
+      "k=" + std::string(200, 'v') + "\xF0\x9F\x98\x80\r" + std::string(99, 'w');
+  const Case cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\n", {"a\rb"}},
+      {"a\nb\r", {"a", "b"}},
+      {"a\n\r", {"a", ""}},
+      {"a\r\r\n", {"a\r"}},
+      {"\xC3\xA4=\xE4\xB8\xAD\r\n\xF0\x9F\x98\x80x",
+       {"\xC3\xA4=\xE4\xB8\xAD", "\xF0\x9F\x98\x80x"}},
+      {"a\xED\xA0\x80\nb\xED\xB0\x80\xED\xA0\x80", {"a\xED\xA0\x80", "b\xED\xB0\x80\xED\xA0\x80"}},
+      {"[S]\r\n" + long_line + "\r\n" + long_line + "\r", {"[S]", long_line, long_line}},
+      {"a\nb\x1a"
+       "c\n",
+       {"a", "b"}},
+  };
+  for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+    for (const Case& c : cases) {
+      const std::string text = test::utf16_stored(c.text, order);
+      const Lines whole = read_all(text);
+      EXPECT_EQ(whole.lines, c.lines) << "text: " << c.text;
+      for (std::size_t block_size : {1, 2, 3, 5, 8, 64}) {
+        SCOPED_TRACE("text: " + c.text + ", blocks of " + std::to_string(block_size));
+        const Lines got = read_in_pieces(text, block_size, 2 * block_size + 2);
+        EXPECT_EQ(got.lines, c.lines);
+        EXPECT_EQ(got.last_had_line_feed, whole.last_had_line_feed);
+        ASSERT_EQ(got.stored.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+          EXPECT_EQ(got.stored[i], test::utf16_stored(c.lines[i], order, false)) << "line " << i;
+        }
       }
     }
   }

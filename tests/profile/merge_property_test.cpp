@@ -16,6 +16,7 @@
 #include "profile/merge/source_sections.h"
 #include "profile/write/safe_replacement.h"
 #include "support/temp_dir.h"
+#include "support/utf16_stored.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
@@ -159,6 +160,34 @@ TEST(MergeProperty, LinesInPiecesMergeAsWholeLines) {
           << "round " << round << ", blocks of " << block_size << "\nsource:\n"
           << source << "\ntarget:\n"
           << target;
+    }
+  }
+}
+
+// A target stored in UTF-16, read in blocks of a few bytes, merges as its
+// text in UTF-8 does: the lines copied whole, in pieces and from what the
+// merge gathered of them keep their stored bytes, and what the merge
+// writes is encoded.
+TEST(MergeProperty, Utf16TargetsInPiecesMergeAsTheirText) {
+  using test::Utf16Order;
+  const char* const target_sections[] = {"A", "a", "AB", "a b", "B", " A ", "BA", "Z"};
+  std::mt19937 random(20270104);
+  for (int round = 0; round < 200; ++round) {
+    const std::string source = generate(random, kSourceLines, kSourceSections, false, 6);
+    std::string target = generate(random, kTargetLines, target_sections, true, 6);
+    // A UTF-8 mark would be a character of the UTF-16 text.
+    if (target.starts_with("\xEF\xBB\xBF")) target.erase(0, 3);
+    const std::string merged =
+        merge_in_blocks(target, source, false, LineReader::kDefaultBlockSize).second;
+    for (Utf16Order order : {Utf16Order::little_endian, Utf16Order::big_endian}) {
+      const std::string stored = test::utf16_stored(target, order);
+      for (std::size_t block_size : {1, 2, 3, 5, 8, 64}) {
+        ASSERT_EQ(merge_in_blocks(stored, source, false, block_size).second,
+                  test::utf16_stored(merged, order))
+            << "round " << round << ", blocks of " << block_size << "\nsource:\n"
+            << source << "\ntarget:\n"
+            << target;
+      }
     }
   }
 }

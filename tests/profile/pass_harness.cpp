@@ -18,8 +18,7 @@ PassOutput run_pass(std::string_view old_text, std::size_t block_size, Pass pass
   {
     LineReader reader(in.fd(), block_size);
     LineWriter writer(out.fd());
-    writer.use_crlf(reader.line_end_is_crlf());
-    if (reader.had_byte_order_mark()) writer.write("\xEF\xBB\xBF");
+    writer.begin_copy(reader);
     output.result = pass(reader, writer);
     EXPECT_TRUE(writer.flush());
   }

@@ -1,6 +1,7 @@
 // Runs a pass of the writer stream to stream, from a text to a text, through
-// temporary files, as the replacement runs it (line ends and byte-order mark
-// of the old text kept; a text that shows no line end takes the system's).
+// temporary files, as the replacement runs it (line ends, encoding and
+// byte-order mark of the old text kept; a text that shows no line end takes
+// the system's).
 #pragma once
 
 #include <cstddef>

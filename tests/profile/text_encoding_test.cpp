@@ -3,6 +3,7 @@
 // in pieces that may cut a character anywhere.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "support/utf16_stored.h"
@@ -29,6 +30,7 @@ TEST(Utf8Check, TellsUtf8WhereverTheBlocksCutIt) {
       {"\xC0\x80", false},          // overlong
       {"\xE0\x80\x80", false},      // overlong
       {"\xED\xA0\x80", false},      // a surrogate
+      {"\xED\x9F\xBF", true},       // U+D7FF, just below them
       {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"abc\x80", false},                      // a lone continuation byte
@@ -41,6 +43,34 @@ TEST(Utf8Check, TellsUtf8WhereverTheBlocksCutIt) {
       check.feed(std::string_view(c.text).substr(cut));
       EXPECT_EQ(check.passed(), c.utf8) << "case " << &c - cases << ", cut at " << cut;
     }
+  }
+}
+
+// Strict UTF-8 by one character at a time: the check's fast loop must agree.
+bool is_strict_utf8(std::string_view text) {
+  while (!text.empty()) {
+    Utf8Character c = first_character(text);
+    if (c.length == 0 || is_surrogate(c.code_point)) return false;
+    text.remove_prefix(c.length);
+  }
+  return true;
+}
+
+TEST(Utf8Check, AgreesWithACheckOfOneCharacterAtATime) {
+  // The bytes at the edges of the ranges that lead and continuation bytes
+  // have, and some ASCII.
+  static constexpr unsigned char kBytes[] = {'a',  0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
+                                             0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF4, 0xF5};
+  std::mt19937 random(8);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kBytes) - 1);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = round % 13; n > 0; --n) text += static_cast<char>(kBytes[pick(random)]);
+    const std::size_t cut = text.empty() ? 0 : random() % (text.size() + 1);
+    Utf8Check check;
+    check.feed(std::string_view(text).substr(0, cut));
+    check.feed(std::string_view(text).substr(cut));
+    EXPECT_EQ(check.passed(), is_strict_utf8(text)) << ::testing::PrintToString(text) << " " << cut;
   }
 }
 

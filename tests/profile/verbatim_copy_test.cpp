@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pass_harness.h"
+#include "support/utf16_stored.h"
 
 namespace quillbox {
 namespace {
@@ -25,12 +26,30 @@ TEST(VerbatimCopy, KnowsWhenBlocksEqualLines) {
 
 // Texts built from the bytes that matter to the line rules, so that CR, CR
 // LF, Ctrl-Z, NUL, headers and missing final line feeds fall everywhere,
-// block boundaries included.
+// block boundaries included; and characters whose UTF-16 units hold the
+// bytes of line feed, CR, "[" and Ctrl-Z (U+5B0A, U+0D0A, U+0A5B, U+1A00).
 std::string random_text(std::mt19937& random) {
-  static const std::string kPieces[] = {
-      "[S]", "[T]", "k=1", "k=v",  "a=2",  ";c", "x",    " ",
-      "\n",  "\n",  "\n",  "\r\n", "\r\n", "\r", "\x1a", std::string(1, '\0'),
-      "="};
+  static const std::string kPieces[] = {"[S]",
+                                        "[T]",
+                                        "k=1",
+                                        "k=v",
+                                        "a=2",
+                                        ";c",
+                                        "x",
+                                        " ",
+                                        "\n",
+                                        "\n",
+                                        "\n",
+                                        "\r\n",
+                                        "\r\n",
+                                        "\r",
+                                        "\x1a",
+                                        std::string(1, '\0'),
+                                        "=",
+                                        "\xE5\xAC\x8A",
+                                        "\xE0\xB4\x8A",
+                                        "\xE0\xA9\x9B",
+                                        "\xE1\xA8\x80"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<int> length(0, 60);
   std::string text;
@@ -45,12 +64,16 @@ TEST(VerbatimCopy, BlocksGiveTheSameBytesAsLines) {
                      M::delete_pair, M::comment_pair, M::remove_section};
   const std::size_t block_sizes[] = {1, 2, 3, 5, 8, 64, LineReader::kDefaultBlockSize};
   for (int round = 0; round < 400; ++round) {
-    std::string text = random_text(random);
+    const std::string utf8 = random_text(random);
     Request request{modes[static_cast<std::size_t>(round) % std::size(modes)], "S", "k", "v", {}};
-    std::string by_lines = test::run_rewrite(text, request, CopyPath::line_by_line).text;
-    for (std::size_t block_size : block_sizes) {
-      EXPECT_EQ(test::run_rewrite(text, request, CopyPath::in_blocks, block_size).text, by_lines)
-          << "block " << block_size << " text " << ::testing::PrintToString(text);
+    // The text as it stands, and stored as UTF-16 in either byte order.
+    for (const std::string& text : {utf8, test::utf16_stored(utf8, test::Utf16Order::little_endian),
+                                    test::utf16_stored(utf8, test::Utf16Order::big_endian)}) {
+      std::string by_lines = test::run_rewrite(text, request, CopyPath::line_by_line).text;
+      for (std::size_t block_size : block_sizes) {
+        EXPECT_EQ(test::run_rewrite(text, request, CopyPath::in_blocks, block_size).text, by_lines)
+            << "block " << block_size << " text " << ::testing::PrintToString(text);
+      }
     }
   }
 }

@@ -115,8 +115,9 @@ TEST(MergeMemory, AnyShapeOfSourceMergesInOneAndAHalfTimesItsSize) {
   EXPECT_EQ(list_directory(dir.path()), (std::vector<std::string>{"source.ini", "target.ini"}));
 }
 
-// Lines of 100 MB in the target, and a value of 100 MB for a UTF-16 target
-// (whose stored form is twice that), stream through a piece at a time.
+// Lines of 100 MB in the target, also in a UTF-16 one, and a value of 100
+// MB for a UTF-16 target (whose stored form is twice that), stream through
+// a piece at a time.
 TEST(MergeMemory, LongLinesStreamThroughTheTarget) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory is in the figure: skipped";
   const std::string long_text(100 * 1000 * 1000, 'x');
@@ -132,6 +133,9 @@ TEST(MergeMemory, LongLinesStreamThroughTheTarget) {
       {"a key and a comment the source lacks", "[s]\nk=v\n",
        "[s]\nother=" + long_text + "\n;" + long_text + "\n",
        "[s]\nother=" + long_text + "\n;" + long_text + "\nk=v\n"},
+      {"a key the source lacks, in UTF-16", "[s]\nk=v\n",
+       utf16_stored("[s]\nother=" + long_text + "\n", Utf16Order::big_endian),
+       utf16_stored("[s]\nother=" + long_text + "\nk=v\n", Utf16Order::big_endian)},
   };
   TempDir dir;
   for (const auto& c : cases) {

@@ -36,8 +36,6 @@ std::size_t ansi_character_to_utf16(unsigned code_page, std::string_view charact
   int count = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, character.data(),
                                   static_cast<int>(character.size()), wide, 2);
   if (count <= 0) return 0;
-  std::string back;
-  if (!to_code_page(code_page, wide, count, back) || back != character) return 0;
   for (int i = 0; i < count; ++i) units[i] = static_cast<char16_t>(wide[i]);
   return static_cast<std::size_t>(count);
 }

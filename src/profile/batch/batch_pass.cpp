@@ -24,11 +24,16 @@
 #include "profile/write/verbatim_copy.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
+#include "text/stored_units.h"
 
 namespace quillbox {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+constexpr std::string_view kSecondFormHeld =
+    "a batch cannot keep the bytes of a character that the code page holds in two forms, in a "
+    "section it edits";
 
 bool same_name(std::string_view a, std::string_view b) {
   return (a.data() == b.data() && a.size() == b.size()) || names_equal(a, b);
@@ -155,7 +160,8 @@ class BatchPass {
   void hold_buffered(LineReader& input) {
     for (;;) {
       std::string_view lines = input.buffered_lines();
-      std::size_t whole = lines_without_crlf(lines.substr(0, lines_before_bracket(lines)));
+      std::size_t whole =
+          lines_without_crlf(lines.substr(0, lines_before(lines, '[', StoredUnit::byte)));
       if (whole == 0) return;
       chain_.add_lines(lines.substr(0, whole));
       input.skip_buffered(whole);
@@ -221,6 +227,9 @@ bool run_batch_pass(LineReader& input, LineWriter& output, const EditSource& edi
     }
     if (!input.next(line)) break;
     pass.take(line);
+    // The held sections are written from their text: a character that an
+    // ANSI profile holds in a second form would not keep its bytes.
+    if (!pass.copying() && input.last_line_holds_second_form()) output.refuse(kSecondFormHeld);
   }
   return pass.finish(missing);
 }

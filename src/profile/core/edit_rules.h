@@ -2,7 +2,7 @@
 // lines: one request carried out over a stream of lines. The single write
 // runs them straight from the old file to the new one; a batch runs them over
 // the sections it holds in memory. Output is any sink with write(bytes),
-// end_line() and write_line(line).
+// end_line(), write_line(line) and keep_forms_of(line) (see line_writer.h).
 #pragma once
 
 #include <cstddef>
@@ -152,21 +152,23 @@ class EditRules {
     bool has_value = names_equal(value_of(line), request_.value);
     switch (verb()) {
       case Verb::write:
-        write_request_line(indent);
+        replace_line(line, indent);
         phase_ = EditPhase::finished;
         break;
       case Verb::prepend:
-        write_request_line(indent, value_of(line));
+        replace_line(line, indent, value_of(line));
         phase_ = EditPhase::finished;
         break;
       case Verb::append:
         acted_ = true;
+        output_.keep_forms_of(line);
         output_.write(line);
         output_.write_line(request_.value);
+        output_.keep_forms_of({});
         phase_ = EditPhase::finished;
         break;
       case Verb::write_quoted:
-        write_request_line(indent);
+        replace_line(line, indent);
         result_ += 2;
         phase_ = EditPhase::finished;
         break;
@@ -225,6 +227,13 @@ class EditRules {
                    after);
   }
 
+  // The request's line in place of `line`, which it replaces.
+  void replace_line(std::string_view line, std::string_view indent, std::string_view after = {}) {
+    output_.keep_forms_of(line);
+    write_request_line(indent, after);
+    output_.keep_forms_of({});
+  }
+
   // Held-back lines are blank: each goes back as an empty line.
   void write_held_back() {
     for (; held_back_ > 0; --held_back_) output_.end_line();
@@ -248,6 +257,8 @@ class TextSink {
     write(line);
     end_line();
   }
+  // Lines in memory are the engine's own text, with no stored form to keep.
+  void keep_forms_of(std::string_view) {}
 
  private:
   std::string& text_;

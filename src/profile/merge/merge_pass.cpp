@@ -21,6 +21,10 @@
 namespace quillbox {
 namespace {
 
+constexpr std::string_view kLongLineSecondForm =
+    "a merge cannot keep the bytes of a character that the code page holds in two forms, in a "
+    "line too long to hold whole that it replaces";
+
 // A line the reader holds whole, handled as a line given in pieces is.
 struct WholeLine {
   std::string_view text;
@@ -89,6 +93,14 @@ class MergePass {
            head.size() - indent <= keys_.longest_name();
   }
 
+  // The new line of a key keeps the forms the old line holds characters in
+  // (see LineWriter::keep_forms_of). A line in pieces is never held whole
+  // to tell them: replacing one that holds a second form is refused.
+  void keep_forms_of(const WholeLine& line) { output_.keep_forms_of(line.text); }
+  void keep_forms_of(const LineInPieces& line) {
+    if (line.holds_second_form()) output_.refuse(kLongLineSecondForm);
+  }
+
   void take_header(std::string_view section) {
     std::size_t name = sections_.find(section);
     if (name == SourceSections::kNone || sections_.taken(name)) return;
@@ -126,8 +138,12 @@ class MergePass {
       return;
     }
     keys_.mark_found(key);
-    write_key(head.substr(0, indent), keys_.line_of(key));
+    // The rest of the old line goes first: all of it tells which forms
+    // of the code page's characters the new line keeps.
     line.skip();
+    keep_forms_of(line);
+    write_key(head.substr(0, indent), keys_.line_of(key));
+    output_.keep_forms_of({});
     // Every key has its line: no write walks further.
     if (keys_.found_count() == keys_.size()) walking_ = false;
   }

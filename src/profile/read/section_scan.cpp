@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/byte_search.h"
 #include "platform/platform.h"
 #include "profile/core/failure.h"
 
@@ -54,17 +53,6 @@ Failure ProfileFile::failure(const FileName& file) const {
   const Error kind = missing_ ? Error::missing : Error::unreadable;
   if (!refusal_.empty()) return failure_of(kind, Action::read, file, refusal_);
   return failure_of(kind, Action::read, file, cause_);
-}
-
-std::size_t lines_before_bracket(std::string_view lines) {
-  if (lines.empty() || lines.front() == '[') return 0;
-  std::size_t from = 1;
-  for (;;) {
-    const char* bracket = platform::find_byte(lines.data() + from, lines.size() - from, '[');
-    if (bracket == nullptr) return lines.size();
-    if (bracket[-1] == '\n') return static_cast<std::size_t>(bracket - lines.data());
-    from = static_cast<std::size_t>(bracket - lines.data()) + 1;
-  }
 }
 
 }  // namespace quillbox

@@ -1,7 +1,7 @@
 // The scanning core that every reader shares: open a profile, find the first
 // section of a name, walk its key lines, look up a value, list the names.
 // `Lines` is a LineReader, or any type walked with the same calls (next,
-// buffered_lines, skip_buffered).
+// stored_lines, stored_unit, skip_stored).
 #pragma once
 
 #include <cstddef>
@@ -47,18 +47,15 @@ class ProfileFile {
   std::string_view refusal_;  // the engine's own reason; empty for the system's
 };
 
-// Length of the whole lines at the start of `lines` that do not begin with
-// "[": one scan of the block for "[" at a line start, not a call per line.
-std::size_t lines_before_bracket(std::string_view lines);
-
 // Reads up to and including the first section header line that opens
 // `section`; false when the text ends before one.
 template <class Lines>
 bool find_section(Lines& lines, std::string_view section) {
   std::string_view line;
   for (;;) {
-    // Only a section header line can open a section; its first byte says so.
-    lines.skip_buffered(lines_before_bracket(lines.buffered_lines()));
+    // Only a section header line can open a section; its first character
+    // says so, as the text stores it.
+    lines.skip_stored(lines_before(lines.stored_lines(), '[', lines.stored_unit()));
     if (!lines.next(line)) return false;
     if (!line.empty() && line.front() == '[' && header_opens(line, section)) return true;
   }

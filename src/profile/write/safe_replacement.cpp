@@ -54,14 +54,16 @@ constexpr std::string_view kHeldReason = "another process held it for the whole 
 }  // namespace
 
 Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& pass) {
-  output.begin_text(input.form());
+  output.begin_copy(input);
   bool ok = true;
   std::int16_t result = pass(input, output, ok);
   if (input.failed()) return failed(Outcome::unreadable, Action::read);
   if (!ok) return ended(Outcome::unchanged, 0);
   if (!output.encoded_everything()) {
-    return refused_for(Outcome::refused, Action::write,
-                       "a text that the profile's encoding cannot hold");
+    std::string_view reason = output.refusal();
+    return refused_for(
+        Outcome::refused, Action::write,
+        std::string(reason.empty() ? "a text that the profile's encoding cannot hold" : reason));
   }
   // Bytes that make no character stay where they were: at the end.
   output.write_stored(input.undecodable_tail());

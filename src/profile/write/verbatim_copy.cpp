@@ -1,18 +1,17 @@
 #include "profile/write/verbatim_copy.h"
 
-#include "platform/byte_search.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
 
 namespace quillbox {
 namespace {
 
-// Copies the first n bytes of the buffered lines, in one piece when that is
+// Copies the first n bytes of the stored lines, in one piece when that is
 // byte-identical, else one line at a time.
 void copy_buffered(LineReader& input, LineWriter& output, std::string_view lines) {
-  if (copies_verbatim(lines, output.uses_crlf())) {
-    output.write(lines);
-    input.skip_buffered(lines.size());
+  if (copies_verbatim(lines, output.uses_crlf(), input.stored_unit())) {
+    output.write_stored_lines(lines);
+    input.skip_stored(lines.size());
     return;
   }
   std::size_t left_over = input.buffered_size() - lines.size();
@@ -20,37 +19,22 @@ void copy_buffered(LineReader& input, LineWriter& output, std::string_view lines
   while (input.buffered_size() > left_over && input.next(line)) output.write_line(line);
 }
 
-// Offset of the first line of `lines` that begins with c; lines.size() when none.
-std::size_t first_line_beginning_with(std::string_view lines, char c) {
-  std::size_t at = 0;
-  while (at < lines.size()) {
-    if (lines[at] == c && (at == 0 || lines[at - 1] == '\n')) return at;
-    const char* hit = platform::find_byte(lines.data() + at + 1, lines.size() - at - 1, c);
-    if (hit == nullptr) return lines.size();
-    at = static_cast<std::size_t>(hit - lines.data());
-  }
-  return lines.size();
-}
-
 }  // namespace
 
-bool copies_verbatim(std::string_view lines, bool crlf) {
-  const char* begin = lines.data();
-  const char* end = begin + lines.size();
+bool copies_verbatim(std::string_view lines, bool crlf, StoredUnit unit) {
+  const std::size_t width = width_of(unit);
   if (!crlf) {
     // A CR right before a line feed is dropped on reading.
-    for (const char* cr = begin;
-         (cr = platform::find_byte(cr, static_cast<std::size_t>(end - cr), '\r')) != nullptr;
-         ++cr) {
-      if (cr + 1 < end && cr[1] == '\n') return false;
+    for (std::size_t cr = find_unit(lines, '\r', unit); cr != std::string_view::npos;
+         cr = find_unit(lines, '\r', unit, cr + width)) {
+      if (cr + 2 * width <= lines.size() && unit_is(lines, cr + width, '\n', unit)) return false;
     }
     return true;
   }
   // Every line feed must already stand behind a CR.
-  for (const char* feed = begin;
-       (feed = platform::find_byte(feed, static_cast<std::size_t>(end - feed), '\n')) != nullptr;
-       ++feed) {
-    if (feed == begin || feed[-1] != '\r') return false;
+  for (std::size_t feed = find_unit(lines, '\n', unit); feed != std::string_view::npos;
+       feed = find_unit(lines, '\n', unit, feed + width)) {
+    if (feed == 0 || !unit_is(lines, feed - width, '\r', unit)) return false;
   }
   return true;
 }
@@ -58,7 +42,7 @@ bool copies_verbatim(std::string_view lines, bool crlf) {
 void copy_rest(LineReader& input, LineWriter& output) {
   std::string_view line;
   for (;;) {
-    std::string_view lines = input.buffered_lines();
+    std::string_view lines = input.stored_lines();
     if (!lines.empty()) {
       copy_buffered(input, output, lines);
       continue;
@@ -71,8 +55,8 @@ void copy_rest(LineReader& input, LineWriter& output) {
 
 void copy_up_to_header(LineReader& input, LineWriter& output) {
   for (;;) {
-    std::string_view lines = input.buffered_lines();
-    std::size_t header = first_line_beginning_with(lines, '[');
+    std::string_view lines = input.stored_lines();
+    std::size_t header = lines_before(lines, '[', input.stored_unit());
     if (header > 0) copy_buffered(input, output, lines.substr(0, header));
     if (header < lines.size() || lines.empty()) return;
   }

@@ -1,18 +1,21 @@
-// Copies runs of unchanged lines straight from a LineReader's buffer, in
-// blocks, wherever that stores the same bytes as copying the lines one by
-// one through a LineWriter.
+// Copies runs of unchanged lines straight from a LineReader's buffer, as the
+// text stores them, in blocks, wherever that stores the same bytes as
+// copying the lines one by one through a LineWriter.
 #pragma once
 
 #include <string_view>
+
+#include "text/stored_units.h"
 
 namespace quillbox {
 
 class LineReader;
 class LineWriter;
 
-// Would writing each line of `lines` (whole lines, each ended by a line
-// feed) with the writer's line end give exactly these bytes?
-bool copies_verbatim(std::string_view lines, bool crlf);
+// Would writing each line of `lines` (whole lines as a text stores them,
+// each ended by a line feed) with the writer's line end give exactly these
+// bytes?
+bool copies_verbatim(std::string_view lines, bool crlf, StoredUnit unit = StoredUnit::byte);
 
 // Copies every remaining line of input to output unchanged.
 void copy_rest(LineReader& input, LineWriter& output);
