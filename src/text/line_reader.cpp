@@ -124,6 +124,9 @@ void LineReader::start() {
     failed_ = got < 0;
     at_end_ = true;
   }
+  // A read that failed before the start told the text's form leaves
+  // bytes that cannot be taken for lines of any form.
+  if (failed_) size = 0;
   end_ = base + size;
   start_text();
   if (decoder_) {

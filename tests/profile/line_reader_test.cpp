@@ -8,6 +8,10 @@
 #include "support/utf16_stored.h"
 #include "text_file.h"
 
+#ifndef _WIN32
+#include "fault_injection.h"
+#endif
+
 namespace quillbox {
 namespace {
 
@@ -218,6 +222,31 @@ TEST(LineReader, DecodesUtf16WithoutAMarkThatBeginsWithAscii) {
     }
   }
 }
+
+#ifndef _WIN32
+// A read that fails while the start of the text is still being read gives
+// no line: the bytes so far do not tell in which form the text is (here
+// UTF-16LE without a mark, cut before the NUL of its first line feed).
+TEST(LineReader, GivesNoLineOfAStartThatAFailedReadCutShort) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::size_t first_read;
+  } cases[] = {
+      {"\x01\0\x5C\x80\n\0"s, 5},
+      {"k\0=\0v\0\n\0[\0"s, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: " + c.text);
+    test::TextFile file(c.text);
+    test::FailingCall broken("read", 2);
+    LineReader reader(file.fd(), c.first_read);
+    std::string_view line;
+    EXPECT_FALSE(reader.next(line)) << line;
+    EXPECT_TRUE(reader.failed());
+  }
+}
+#endif
 
 // Other texts that hold NUL bytes are their bytes: no 8-bit text is read
 // as UTF-16.
