@@ -23,13 +23,14 @@ cmake --install "$build" --prefix "$stage" >/dev/null
 for file in bin/quillbox include/quillbox/profile.h include/quillbox/quillbox.hpp \
   include/quillbox/result.hpp include/quillbox/reading.hpp include/quillbox/edits.hpp \
   include/quillbox/temporary_files.hpp include/quillbox/verbs.hpp include/quillbox/file_name.hpp \
-  include/quillbox/carry_out.hpp \
   lib/libquillbox_profile.a \
   lib/cmake/Quillbox/QuillboxConfig.cmake lib/cmake/Quillbox/QuillboxConfigVersion.cmake \
   lib/cmake/Quillbox/QuillboxTargets.cmake lib/pkgconfig/quillbox.pc \
   share/man/man1/quillbox.1.gz share/bash-completion/completions/quillbox; do
   [ -f "$stage/$file" ] || fail "the install lacks $file"
 done
+bash tests/layout/check_engine_library.sh nm "$stage/lib/libquillbox_profile.a" >/dev/null ||
+  fail "the installed engine library holds the program's own units"
 
 # run_examples ROOT: builds and runs both examples against the install
 # under ROOT (its bin/, lib/ and include/).

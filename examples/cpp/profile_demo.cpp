@@ -51,8 +51,8 @@ bool holds(const quillbox::Profile& profile, std::string_view section, std::stri
 }
 
 // The bytes of a file; nullopt when it cannot be read.
-std::optional<std::string> bytes_of(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+std::optional<std::string> bytes_of(const quillbox::FileName& file) {
+  std::ifstream in(file.path(), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: profile_demo PROFILE [OVERRIDES]\n");
     return 2;
   }
-  const std::string file = argv[1];
+  // Every function names its file by a FileName: UTF-8 text, as the words
+  // of a command line are on POSIX systems, or a std::filesystem::path (on
+  // Windows, make one of wmain's UTF-16 words).
+  const quillbox::FileName file = argv[1];
   quillbox::Result<quillbox::Profile> before = quillbox::Profile::load(file);
   if (!before) {
     std::fprintf(stderr, "profile_demo: %s\n", before.message().c_str());
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
 
   // Every key of the overrides written into the profile, as the merge
   // command writes them: one lock, one replacement.
-  quillbox::Result<quillbox::Applied> merged = quillbox::merge(file, argv[2]);
+  const quillbox::FileName overrides = argv[2];
+  quillbox::Result<quillbox::Applied> merged = quillbox::merge(file, overrides);
   if (!merged) return fail(merged.message().c_str());
   std::printf("merged %d section(s)%s\n", merged->results.front(),
               merged->written ? "" : ", nothing written");

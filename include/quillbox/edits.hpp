@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/verbs.hpp>
@@ -29,7 +28,7 @@ class Edits {
   using Kind = Verb;
 
   // One edit as queued: its verb and texts (see Request). add_to_list
-  // takes no data.
+  // takes no data. add(edits[i]) queues the same edit again.
   using Edit = Request;
 
   Edits& write(std::string_view section, std::string_view key, std::string_view value);
@@ -47,6 +46,12 @@ class Edits {
   Edits& remove_from_list(std::string_view section, std::string_view key, std::string_view element);
   Edits& replace_in_list(std::string_view section, std::string_view key, std::string_view element,
                          std::string_view data);
+
+  // The edit that a request names, as the method of its verb queues it:
+  // the texts its verb does not take are dropped. A verb that is no edit
+  // (read, clean_up, merge, ...) is queued too, and apply() and edit_text()
+  // refuse a batch that holds one.
+  Edits& add(const Request& edit);
 
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
@@ -117,7 +122,6 @@ struct Applied {
 //   io         writing, flushing or putting the new contents in place failed
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
-[[nodiscard]] Result<Applied> apply(const std::filesystem::path& file, const Edits& edits);
 [[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
 
 // What a batch makes of a profile's text held in memory.
@@ -149,8 +153,17 @@ struct Edited {
 // holds every value already: it is left as it is). A source that exists but
 // cannot be read, and a target that cannot be written, are failures, and
 // the target is then as it was.
-[[nodiscard]] Result<Applied> merge(const std::filesystem::path& target,
-                                    const std::filesystem::path& source);
 [[nodiscard]] Result<Applied> merge(const FileName& target, const FileName& source);
+
+// Cleans the profile up as the clean_up command does: its comment lines,
+// empty lines and lines of blanks go, in one locked, atomic replacement.
+// applied.results holds the command's result, the size of the new
+// contents in bytes (16 bits, 32,767 at most; 0 for a missing profile,
+// which stays missing); applied.changed one entry and applied.written
+// whether the profile was replaced (not when it held nothing to drop).
+// Failures, each leaving the profile as it was: refused (an empty file
+// name, a profile that is not a regular file or that this process may not
+// write), unreadable, locked, io and out_of_memory, as for apply.
+[[nodiscard]] Result<Applied> clean_up(const FileName& file);
 
 }  // namespace quillbox

@@ -7,6 +7,12 @@
 //   edits.write("Colors", "Width", "12").remove("Colors", "Old");
 //   auto applied = quillbox::apply("app.ini", edits);
 //
+// One door for each job. Reading: Profile, value and value<T>, read_lines
+// and the visit_ functions (<quillbox/reading.hpp>). Changing: Edits with
+// apply, edit_text for a text in memory, merge and clean_up
+// (<quillbox/edits.hpp>). Every function names its file by a FileName
+// (<quillbox/file_name.hpp>): UTF-8 text or a std::filesystem::path.
+//
 // No globals, no out-parameters: results come back as Result<T>, whose
 // failure names the file and the system's reason.
 //
@@ -22,11 +28,9 @@
 // section_dump_flag are process-wide, as that interface defines them.)
 #pragma once
 
-#include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
 #include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
 #include <quillbox/temporary_files.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <quillbox/verbs.hpp>

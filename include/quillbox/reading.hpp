@@ -24,12 +24,11 @@
 // be opened or read (a directory, say) gives Error::unreadable, and so does a
 // character or block device, which is never opened ("not a regular file":
 // it could give bytes without end, or wait for input). The null device
-// reads as an empty file. Files are named by a std::filesystem::path or by
-// a FileName (UTF-8).
+// reads as an empty file. Files are named as <quillbox/file_name.hpp> says:
+// by UTF-8 text or by a std::filesystem::path.
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +50,6 @@ class ProfileText;
 // profile has been moved (views then point into the profile moved to).
 class Profile {
  public:
-  [[nodiscard]] static Result<Profile> load(const std::filesystem::path& file);
   [[nodiscard]] static Result<Profile> load(const FileName& file);
 
   // The profile that a file holding the bytes of text would load as: the
@@ -121,9 +119,6 @@ class Profile {
 // The same look-up as Profile::value, streamed from the file: the memory
 // used is bounded by the longest line. A read that fails before the key is
 // found gives Error::unreadable.
-[[nodiscard]] Result<std::optional<std::string>> value(const std::filesystem::path& file,
-                                                       std::string_view section,
-                                                       std::string_view key);
 [[nodiscard]] Result<std::optional<std::string>> value(const FileName& file,
                                                        std::string_view section,
                                                        std::string_view key);
@@ -143,24 +138,16 @@ template <class T>
   if (!*text) return std::optional<T>();
   return value_as<T>(**text);
 }
-template <class T>
-[[nodiscard]] Result<std::optional<T>> value(const std::filesystem::path& file,
-                                             std::string_view section, std::string_view key) {
-  return value<T>(FileName::from_path(file), section, key);
-}
 
 // The lines of a text file by the rules above, without their line ends (a
 // response file, for instance). A read that fails partway gives
 // Error::unreadable: a part of a file is never handed out as the whole.
-[[nodiscard]] Result<std::vector<std::string>> read_lines(const std::filesystem::path& file);
 [[nodiscard]] Result<std::vector<std::string>> read_lines(const FileName& file);
 
 // Streams the lines of a text file by the rules above to visit, in order,
 // each without its line end; visit returns false to stop, and nothing after
 // that line is read. The result is the number of lines visited. A read that
 // fails before visit stops gives Error::unreadable.
-[[nodiscard]] Result<std::size_t> visit_lines(const std::filesystem::path& file,
-                                              const std::function<bool(std::string_view)>& visit);
 [[nodiscard]] Result<std::size_t> visit_lines(const FileName& file,
                                               const std::function<bool(std::string_view)>& visit);
 
@@ -170,9 +157,6 @@ template <class T>
 // number of lines visited (0 for an absent or empty section name). A read
 // that fails before visit stops gives Error::unreadable: the lines visited
 // were not all.
-[[nodiscard]] Result<std::size_t> visit_key_lines(
-    const std::filesystem::path& file, std::string_view section,
-    const std::function<bool(std::string_view)>& visit);
 [[nodiscard]] Result<std::size_t> visit_key_lines(
     const FileName& file, std::string_view section,
     const std::function<bool(std::string_view)>& visit);

@@ -34,10 +34,11 @@ enum class Verb : std::uint8_t {
   merge,     // merge                      merge_profiles
 };
 
-// One request: a verb and the texts it takes. `value` is the value of the
-// writes and the pairs, and the element of the list verbs; `data` is what
-// replace_in_list puts in its place. For merge, `section` names the source
-// profile. Texts a verb does not take are empty.
+// One request: an edit as data, its verb and the texts it takes, as
+// Edits::add queues it and Edits::operator[] gives it back. `value` is the
+// value of the writes and the pairs, and the element of the list verbs;
+// `data` is what replace_in_list puts in its place. Texts a verb does not
+// take are empty.
 struct Request {
   Verb verb;
   std::string_view section;

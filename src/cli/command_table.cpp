@@ -17,28 +17,18 @@ bool same_command_word(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool changes_profile(Command command) {
-  if (command.kind != Command::Kind::verb) return false;
-  // The reading commands print what a profile holds; every other verb may
-  // replace or create one.
-  const Verb verb = command.verb;
-  return verb != Verb::read && verb != Verb::read_section && verb != Verb::list_sections &&
-         verb != Verb::list_keys;
-}
-
 std::string_view strip_command_word(std::string_view word) {
   const std::size_t start = word.find_first_not_of("-/");
   return start == std::string_view::npos ? std::string_view() : word.substr(start);
 }
 
-const CommandEntry* find_row(std::string_view stripped, std::size_t rows) {
-  const auto end = kCommandTable.begin() + std::min(rows, kCommandTable.size());
-  const auto matches = [stripped](const CommandEntry& row) {
+const CommandRow* find_row(std::string_view stripped) {
+  const auto matches = [stripped](const CommandRow& row) {
     return stripped.size() == 1 ? row.alias == stripped.front()
                                 : same_command_word(row.name, stripped);
   };
-  const auto row = std::find_if(kCommandTable.begin(), end, matches);
-  return row == end ? nullptr : &*row;
+  const auto row = std::find_if(kCommandTable.begin(), kCommandTable.end(), matches);
+  return row == kCommandTable.end() ? nullptr : &*row;
 }
 
 }  // namespace quillbox::cli

@@ -1,76 +1,69 @@
-// The command table: every command name and alias, what it runs and the
-// operands it needs.
+// The command table: every command name and alias, the operands it needs,
+// what it does with its profile, and the function that runs it.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <quillbox/verbs.hpp>
 #include <string_view>
+
+#include "cli/commands.h"
 
 namespace quillbox::cli {
 
-// The commands that are the program's own rather than the engine's.
-enum class Program : std::uint8_t { help, version };
-
-// What a command runs: one of the engine's verbs, or one of the program's
-// own commands.
-struct Command {
-  enum class Kind : std::uint8_t { verb, program };
-  Kind kind;
-  Verb verb;        // for Kind::verb
-  Program program;  // for Kind::program
-
-  constexpr Command(Verb v) : kind(Kind::verb), verb(v), program(Program::help) {}
-  constexpr Command(Program p) : kind(Kind::program), verb(Verb::read), program(p) {}
+// What a command does with the profile it names.
+enum class ProfileUse : std::uint8_t {
+  none,     // help and version name no profile
+  reads,    // it prints what the profile holds
+  changes,  // it may replace or create the profile, so that signals and
+            // file-size limits must not leave anything of a write behind
 };
 
-struct CommandEntry {
-  Command command;
-  char alias;  // ' ' where the command has none
+using CommandFunction = std::int16_t (*)(const Operands&);
+
+struct CommandRow {
   std::string_view name;
+  char alias;  // ' ' where the command has none
   // The number of operands (words after the command word) that the command
-  // needs and takes: the first `minimum` ones; any after them are ignored.
-  std::int8_t minimum;
+  // needs and takes: the first `operands` ones; any after them are ignored.
+  std::int8_t operands;
+  ProfileUse use;
+  CommandFunction run;
 };
 
-inline constexpr std::array<CommandEntry, 25> kCommandTable = {{
-    {Verb::read, 'r', "read", 3},
-    {Verb::write, 'w', "write", 4},
-    {Verb::write_quoted, 'q', "write_quoted", 4},
-    {Verb::write_blind, 'b', "write_blind", 4},
-    {Verb::comment_out, 'c', "write_comment", 3},
-    {Verb::remove, 'd', "delete", 3},
-    {Verb::remove, ' ', "remove", 3},
-    {Verb::prepend, 'i', "insert", 4},
-    {Verb::prepend, 'p', "prepend", 4},
-    {Verb::append, 'a', "append", 4},
-    {Verb::remove_section, ' ', "delete_section", 2},
-    {Verb::read_section, ' ', "read_section", 2},
-    {Verb::write_pair, ' ', "write_pair", 4},
-    {Verb::delete_pair, ' ', "delete_pair", 4},
-    {Verb::comment_pair, ' ', "comment_pair", 4},
-    {Verb::clean_up, ' ', "clean_up", 1},
-    {Verb::merge, 'm', "merge", 2},
-    {Verb::add_to_list, ' ', "add_to_list", 4},
-    {Verb::remove_from_list, ' ', "remove_from_list", 4},
-    {Verb::replace_in_list, ' ', "replace_in_list", 5},
-    {Verb::list_sections, ' ', "list_sections", 1},
-    {Verb::list_keys, ' ', "list_keys", 2},
-    {Program::help, '?', "help", 0},
-    {Program::help, 'h', "help", 0},
-    {Program::version, 'v', "version", 0},
-}};
-
-// Does the command change a profile, so that signals and file-size limits
-// must not leave anything of it behind?
-bool changes_profile(Command command);
+inline constexpr auto kCommandTable = std::to_array<CommandRow>({
+    {"read", 'r', 3, ProfileUse::reads, read_command},
+    {"write", 'w', 4, ProfileUse::changes, write_command},
+    {"write_quoted", 'q', 4, ProfileUse::changes, write_quoted_command},
+    {"write_blind", 'b', 4, ProfileUse::changes, write_blind_command},
+    {"write_comment", 'c', 3, ProfileUse::changes, write_comment_command},
+    {"delete", 'd', 3, ProfileUse::changes, delete_command},
+    {"remove", ' ', 3, ProfileUse::changes, delete_command},
+    {"insert", 'i', 4, ProfileUse::changes, prepend_command},
+    {"prepend", 'p', 4, ProfileUse::changes, prepend_command},
+    {"append", 'a', 4, ProfileUse::changes, append_command},
+    {"delete_section", ' ', 2, ProfileUse::changes, delete_section_command},
+    {"read_section", ' ', 2, ProfileUse::reads, read_section_command},
+    {"write_pair", ' ', 4, ProfileUse::changes, write_pair_command},
+    {"delete_pair", ' ', 4, ProfileUse::changes, delete_pair_command},
+    {"comment_pair", ' ', 4, ProfileUse::changes, comment_pair_command},
+    {"clean_up", ' ', 1, ProfileUse::changes, clean_up_command},
+    {"merge", 'm', 2, ProfileUse::changes, merge_command},
+    {"add_to_list", ' ', 4, ProfileUse::changes, add_to_list_command},
+    {"remove_from_list", ' ', 4, ProfileUse::changes, remove_from_list_command},
+    {"replace_in_list", ' ', 5, ProfileUse::changes, replace_in_list_command},
+    {"list_sections", ' ', 1, ProfileUse::reads, list_sections_command},
+    {"list_keys", ' ', 2, ProfileUse::reads, list_keys_command},
+    {"help", '?', 0, ProfileUse::none, help_command},
+    {"help", 'h', 0, ProfileUse::none, help_command},
+    {"version", 'v', 0, ProfileUse::none, version_command},
+});
 
 // The command word without the '-' and '/' characters at its start.
 std::string_view strip_command_word(std::string_view word);
 
-// The first of the first `rows` rows that the stripped word selects: a word
-// of one character by its exact alias, any other word by its name (A-Z
-// folded). nullptr when none does.
-const CommandEntry* find_row(std::string_view stripped, std::size_t rows);
+// The first row that the stripped word selects: a word of one character by
+// its exact alias, any other word by its name (A-Z folded). nullptr when
+// none does.
+const CommandRow* find_row(std::string_view stripped);
 
 }  // namespace quillbox::cli

@@ -30,30 +30,24 @@ void report_too_few_operands(std::string_view stripped) {
 
 }  // namespace
 
-std::int16_t find_command(const ArgumentVector& vector, std::int16_t rows) {
-  const std::string_view word = vector.view(Slot::command);
+std::int16_t find_command(const CommandWords& command) {
+  const std::string_view word = command.word(0);
   const std::string_view stripped = strip_command_word(word);
-  const CommandEntry* row = find_row(stripped, rows < 0 ? 0 : static_cast<std::size_t>(rows));
+  const CommandRow* row = find_row(stripped);
   if (row == nullptr) {
     report_unknown_command(word);
     return exit_status::unknown_command;
   }
-  Command command = row->command;
-  const int operands = vector.count - 2;
-  // A command takes as many operands as it needs: read_section, which read
-  // with two operands becomes, its two.
-  std::size_t taken = static_cast<std::size_t>(row->minimum);
-  if (operands < row->minimum) {
-    const bool reads_section =
-        command.kind == Command::Kind::verb && command.verb == Verb::read && operands == 2;
-    if (!reads_section) {
+  const int operands = command.operand_count();
+  if (operands < row->operands) {
+    // read with two operands becomes read_section, which takes those two.
+    if (row->run != read_command || operands != 2) {
       report_too_few_operands(stripped);
       return exit_status::too_few_operands;
     }
-    command = Verb::read_section;
-    taken = 2;
+    row = find_row("read_section");
   }
-  return run_command(command, vector, taken);
+  return run_command(*row, command);
 }
 
 }  // namespace quillbox::cli

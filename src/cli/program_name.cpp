@@ -12,10 +12,10 @@ std::string& base_name() {
 
 }  // namespace
 
-void take_program_name(std::string_view path, std::string& out) {
+std::string_view program_name_of(std::string_view path) {
   std::size_t cut = path.rfind('\\');
   if (cut == std::string_view::npos) cut = path.rfind('/');
-  out.assign(cut == std::string_view::npos ? path : path.substr(cut + 1));
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
 void set_program_base_name(std::string_view name) {

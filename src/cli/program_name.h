@@ -7,10 +7,10 @@
 
 namespace quillbox::cli {
 
-// Writes into out the part of path after its last backslash; without a
-// backslash, the part after its last slash; with neither, the whole path.
-// Extension and letter case stay as they are.
-void take_program_name(std::string_view path, std::string& out);
+// The part of path after its last backslash; without a backslash, the
+// part after its last slash; with neither, the whole path. Extension and
+// letter case stay as they are.
+std::string_view program_name_of(std::string_view path);
 
 // The process-wide base name, kept as messages and help pages show it
 // (control characters escaped, as escape_controls() does); set once at

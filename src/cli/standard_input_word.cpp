@@ -46,10 +46,10 @@ bool read_word(int fd, std::string& word) {
 
 }  // namespace
 
-bool read_standard_input_word(int fd, std::string& word) {
-  if (!read_word(fd, word)) return false;
-  word = platform::text_from_standard_input(std::move(word));
-  return true;
+std::optional<std::string> read_standard_input_word(int fd) {
+  std::string word;
+  if (!read_word(fd, word)) return std::nullopt;
+  return platform::text_from_standard_input(std::move(word));
 }
 
 }  // namespace quillbox::cli

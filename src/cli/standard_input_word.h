@@ -1,6 +1,7 @@
 // One word from an input stream: the value operand taken from standard input.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quillbox::cli {
@@ -9,8 +10,8 @@ namespace quillbox::cli {
 // input. Nothing after the word is taken: on a file the blank stays unread,
 // on a pipe or terminal it is the last byte taken. No length limit. The
 // word is given in UTF-8, as platform::text_from_standard_input makes it of
-// the bytes. False when the input ends before a word begins, or a read
+// the bytes. nullopt when the input ends before a word begins, or a read
 // fails.
-bool read_standard_input_word(int fd, std::string& word);
+std::optional<std::string> read_standard_input_word(int fd);
 
 }  // namespace quillbox::cli

@@ -38,7 +38,9 @@ expect_compiled() {
 expect_refused apply 'quillbox::apply("p.ini", edits);'
 expect_refused load 'quillbox::Profile::load("p.ini");'
 expect_refused value 'quillbox::value("p.ini", "S", "k");'
-expect_refused carry_out 'quillbox::carry_out(quillbox::FileName::from_utf8("p.ini"), {quillbox::Verb::write, "S", "k", "v", {}});'
+expect_refused merge 'quillbox::merge("p.ini", "q.ini");'
+expect_refused clean_up 'quillbox::clean_up("p.ini");'
+expect_refused edit_text 'quillbox::edit_text("[S]", edits);'
 expect_compiled used 'auto applied = quillbox::apply("p.ini", edits); auto profile = quillbox::Profile::load("p.ini"); return applied && profile ? 1 : 0;'
 [ "$failures" -eq 0 ] || exit 1
 echo "unused result: dropped results are refused, used ones compile"

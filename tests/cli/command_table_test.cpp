@@ -12,62 +12,53 @@ TEST(CommandTable, StripsOnlyLeadingDashesAndSlashes) {
   EXPECT_EQ(strip_command_word(""), "");
 }
 
-bool same(Command a, Command b) {
-  if (a.kind != b.kind) return false;
-  return a.kind == Command::Kind::verb ? a.verb == b.verb : a.program == b.program;
-}
-
 TEST(CommandTable, FindsTheFirstMatchingRow) {
   const struct {
     std::string_view word;
     std::string_view name;  // empty: no row
-    Command command;
+    CommandFunction run;
   } cases[] = {
-      {"r", "read", Verb::read},
-      {"READ", "read", Verb::read},
-      {"Delete", "delete", Verb::remove},
-      {"remove", "remove", Verb::remove},
-      {" ", "remove", Verb::remove},
-      {"p", "prepend", Verb::prepend},
-      {"c", "write_comment", Verb::comment_out},
-      {"?", "help", Program::help},
-      {"h", "help", Program::help},
-      {"v", "version", Program::version},
-      {"m", "merge", Verb::merge},
-      {"Replace_In_List", "replace_in_list", Verb::replace_in_list},
-      {"R", "", Program::help},
-      {"rd", "", Program::help},
-      {"", "", Program::help},
-      {"x", "", Program::help},
-      {"merge ", "", Program::help},
+      {"r", "read", read_command},
+      {"READ", "read", read_command},
+      {"Delete", "delete", delete_command},
+      {"remove", "remove", delete_command},
+      {" ", "remove", delete_command},
+      {"p", "prepend", prepend_command},
+      {"i", "insert", prepend_command},
+      {"c", "write_comment", write_comment_command},
+      {"?", "help", help_command},
+      {"h", "help", help_command},
+      {"v", "version", version_command},
+      {"m", "merge", merge_command},
+      {"Replace_In_List", "replace_in_list", replace_in_list_command},
+      {"R", "", nullptr},
+      {"rd", "", nullptr},
+      {"", "", nullptr},
+      {"x", "", nullptr},
+      {"merge ", "", nullptr},
   };
   for (const auto& c : cases) {
-    const CommandEntry* row = find_row(c.word, kCommandTable.size());
+    const CommandRow* row = find_row(c.word);
     if (c.name.empty()) {
       EXPECT_EQ(row, nullptr) << c.word;
       continue;
     }
     ASSERT_NE(row, nullptr) << c.word;
     EXPECT_EQ(row->name, c.name);
-    EXPECT_TRUE(same(row->command, c.command)) << c.word;
+    EXPECT_EQ(row->run, c.run) << c.word;
   }
 }
 
-// Commands that change a profile are the ones whose writes a signal or a
-// file-size limit must not leave half done.
-TEST(CommandTable, KnowsTheCommandsThatChangeAProfile) {
-  for (const CommandEntry& row : kCommandTable) {
-    const bool reads = row.command.kind == Command::Kind::program || row.name == "read" ||
-                       row.name == "read_section" || row.name == "list_sections" ||
-                       row.name == "list_keys";
-    EXPECT_EQ(changes_profile(row.command), !reads) << row.name;
+// The commands that change a profile are the ones whose writes a signal or
+// a file-size limit must not leave half done.
+TEST(CommandTable, SaysWhatEachCommandDoesWithItsProfile) {
+  for (const CommandRow& row : kCommandTable) {
+    const bool reads = row.name == "read" || row.name == "read_section" ||
+                       row.name == "list_sections" || row.name == "list_keys";
+    const bool own = row.name == "help" || row.name == "version";
+    const ProfileUse use = reads ? ProfileUse::reads : own ? ProfileUse::none : ProfileUse::changes;
+    EXPECT_EQ(row.use, use) << row.name;
   }
-}
-
-TEST(CommandTable, SearchesOnlyTheRowsItIsGiven) {
-  EXPECT_EQ(find_row("v", kCommandTable.size() - 1), nullptr);
-  EXPECT_NE(find_row("v", kCommandTable.size()), nullptr);
-  EXPECT_EQ(find_row("r", 0), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <quillbox/utf8_path.hpp>
+#include <quillbox/file_name.hpp>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,7 @@ void expect_case(const Case& c, std::optional<uid_t> user = std::nullopt) {
   SCOPED_TRACE(c.what);
   TempDir dir;
   dir.write("p.ini", kProfile);
-  std::filesystem::create_directory(utf8_path(dir.file("dir")));
+  std::filesystem::create_directory(FileName::from_utf8(dir.file("dir")).path());
 #ifndef _WIN32
   mkfifo(dir.file("fifo").c_str(), 0644);
 #endif

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <quillbox/utf8_path.hpp>
+#include <quillbox/file_name.hpp>
 #include <string>
 #include <vector>
 
@@ -76,7 +76,7 @@ std::string message(const std::string& text) {
 TEST(MessageNames, FailuresShowTheFileNameEscaped) {
   TempDir dir;
   dir.write("p.ini", "[S]\nk=1\n");
-  std::filesystem::create_directory(utf8_path(dir.file(kForged)));
+  std::filesystem::create_directory(FileName::from_utf8(dir.file(kForged)).path());
   const std::string missing = kForged + ".ini";
   const std::string missing_shown = kShown + ".ini";
   expect_cases(

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_support.h"
@@ -87,17 +88,25 @@ TEST(NonAsciiNames, EveryCommandReachesTheFileOfThatName) {
   }
 }
 
+// Every form of a name, UTF-8 text (a char*, a std::string, a view) or a
+// path, reaches the file of that name: on Windows too, where char text is
+// never read in the ANSI code page.
 TEST(NonAsciiNames, TheInterfaceReachesTheFileOfThatName) {
   TempDir dir;
+  const std::string name = dir.file(kNew);
   Edits edits;
   edits.write(kSection, kKey, kValue);
-  ASSERT_TRUE(apply(utf8_path(dir.file(kNew)), edits));
+  ASSERT_TRUE(apply(name.c_str(), edits));
   EXPECT_EQ(dir.entries(), Names{kNew});
   EXPECT_EQ(dir.read(kNew), native_new_lines("[" + kSection + "]\n" + kKey + "=" + kValue + "\n"));
-  Result<Profile> profile = Profile::load(utf8_path(dir.file(kNew)));
-  ASSERT_TRUE(profile);
-  EXPECT_EQ(profile->value(kSection, kKey), kValue);
-  EXPECT_EQ(*quillbox::value(utf8_path(dir.file(kNew)), kSection, kKey), kValue);
+  const FileName forms[] = {name.c_str(), name, std::string_view(name), FileName(name).path()};
+  for (const FileName& form : forms) {
+    Result<Profile> profile = Profile::load(form);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->value(kSection, kKey), kValue);
+    EXPECT_EQ(*quillbox::value(form, kSection, kKey), kValue);
+    EXPECT_EQ(form.utf8(), name);
+  }
 }
 
 }  // namespace

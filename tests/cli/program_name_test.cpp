@@ -5,7 +5,7 @@
 namespace quillbox::cli {
 namespace {
 
-TEST(TakeProgramName, KeepsThePartAfterTheLastSeparator) {
+TEST(ProgramName, KeepsThePartAfterTheLastSeparator) {
   const struct {
     const char* path;
     const char* name;
@@ -15,9 +15,7 @@ TEST(TakeProgramName, KeepsThePartAfterTheLastSeparator) {
       {"quillbox", "quillbox"},        {"", ""},
   };
   for (const auto& c : cases) {
-    std::string out = "old";
-    take_program_name(c.path, out);
-    EXPECT_EQ(out, c.name) << c.path;
+    EXPECT_EQ(program_name_of(c.path), c.name) << c.path;
   }
 }
 

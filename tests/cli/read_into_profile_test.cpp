@@ -13,7 +13,7 @@
 #endif
 
 #include <filesystem>
-#include <quillbox/utf8_path.hpp>
+#include <quillbox/file_name.hpp>
 #include <string>
 #include <vector>
 
@@ -102,9 +102,9 @@ TEST(ReadIntoProfile, AReadWhoseOutputIsTheProfileReadsAndWritesNothing) {
         TempDir dir;
         dir.write("p.ini", profile);
 #ifndef _WIN32
-        std::filesystem::create_symlink("p.ini", utf8_path(dir.file("link.ini")));
-        std::filesystem::create_hard_link(utf8_path(dir.file("p.ini")),
-                                          utf8_path(dir.file("hard.ini")));
+        std::filesystem::create_symlink("p.ini", FileName::from_utf8(dir.file("link.ini")).path());
+        std::filesystem::create_hard_link(FileName::from_utf8(dir.file("p.ini")).path(),
+                                          FileName::from_utf8(dir.file("hard.ini")).path());
 #endif
         const Outcome got = run_into(dir, args, "p.ini", opening);
         EXPECT_FALSE(got.timed_out);

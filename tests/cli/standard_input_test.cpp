@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "cli/cli_support.h"
@@ -107,7 +109,9 @@ Taken take_from_file(const std::string& text) {
   Taken taken;
   {
     StreamOnFile input(fileno(file), platform::kStandardInput);
-    taken.ok = cli::read_standard_input_word(input.stream(), taken.word);
+    const std::optional<std::string> word = cli::read_standard_input_word(input.stream());
+    taken.ok = word.has_value();
+    taken.word = word.value_or("");
   }
   taken.rest = read_rest(fileno(file));
   std::fclose(file);
@@ -134,7 +138,9 @@ Taken take_from_pipe(const std::string& text) {
   Taken taken;
   {
     StreamOnFile input(ends[0], platform::kStandardInput);
-    taken.ok = cli::read_standard_input_word(input.stream(), taken.word);
+    const std::optional<std::string> word = cli::read_standard_input_word(input.stream());
+    taken.ok = word.has_value();
+    taken.word = word.value_or("");
   }
   taken.rest = read_rest(ends[0]);
   writer.join();
@@ -173,11 +179,10 @@ TEST(StandardInputWord, EndsAtTheNextBlankAndReadsNoFurther) {
 }
 
 TEST(StandardInputWord, FailedReadGivesNoWord) {
-  std::string word;
-  EXPECT_FALSE(cli::read_standard_input_word(-1, word));
+  EXPECT_FALSE(cli::read_standard_input_word(-1));
 #ifndef _WIN32  // Windows opens no descriptor on a directory.
   const int directory = open(".", O_RDONLY);
-  EXPECT_FALSE(cli::read_standard_input_word(directory, word));
+  EXPECT_FALSE(cli::read_standard_input_word(directory));
   close(directory);
 #endif
 }

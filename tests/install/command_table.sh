@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Prints the program's command table, read from its source, one row a line:
 # name, alias ("-" when the command has none) and the least number of
-# operands.
+# operands. Fails when a line of the table is not a row it can read.
 # Usage: command_table.sh SOURCE_DIR
 set -euo pipefail
-rows=$(sed -n "s/^ *{[A-Za-z]*::[a-z_]*, '\(.\)', \"\([a-z_]*\)\", \([0-9]*\)},.*/\2 \1 \3/p" \
-  "$1/src/cli/command_table.h" | sed 's/^\([a-z_]*\)   /\1 - /')
+header=$1/src/cli/command_table.h
+# The lines between the table's first line and its end.
+table=$(sed -n '/kCommandTable = std::to_array<CommandRow>({/,/^});/p' "$header" | sed '1d;$d')
+rows=$(sed -n "s/^ *{\"\([a-z_]*\)\", '\(.\)', \([0-9]*\), ProfileUse::[a-z]*, [a-z_]*},$/\1 \2 \3/p" \
+  <<<"$table" | sed 's/^\([a-z_]*\)   /\1 - /')
 count=$(grep -c . <<<"$rows" || true)
-declared=$(sed -n 's/.*std::array<CommandEntry, \([0-9]*\)> kCommandTable.*/\1/p' "$1/src/cli/command_table.h")
-if [ -z "$declared" ] || [ "$count" != "$declared" ]; then
-  echo "command_table.sh: read $count rows of src/cli/command_table.h, the table has ${declared:-?}" >&2
+lines=$(grep -c . <<<"$table" || true)
+if [ "$count" -eq 0 ] || [ "$count" != "$lines" ]; then
+  echo "command_table.sh: read $count rows of the $lines lines of the table in $header" >&2
   exit 1
 fi
 printf '%s\n' "$rows"

@@ -2,15 +2,16 @@
 # Checks the layout rules of the sources:
 #  (a) no operating-system header is included in src/ outside src/platform/
 #      (the platform module is the only part that calls the system);
-#  (b) src/cli includes only <quillbox/...>, "cli/..." and "platform/..."
-#      headers besides the standard ones;
+#  (b) src/cli includes only <quillbox/...>, "cli/...", "platform/..." and
+#      the program's door "profile/api/carry_out.h" besides the standard ones;
 #  (c) the installed headers include/quillbox/* include only standard headers
 #      and <quillbox/...>, and mention no internal type or namespace;
 #  (d) the verb traits are the engine's own: no installed header mentions
 #      VerbTraits, traits_of, WrittenText or written_text, even to declare them;
 #  (e) the older functions of <quillbox/profile.h> are one room of the engine:
 #      no source in src/ outside src/profile/compat, and no other installed
-#      header, includes that header.
+#      header, includes that header;
+#  (f) no installed header mentions carry_out, the program's own door.
 # Prints each violation as FILE:LINE: message and exits 1 when there is any.
 # Usage: check_layout.sh SOURCE_DIR
 set -uo pipefail
@@ -96,13 +97,15 @@ while IFS=: read -r file line kind name; do
   fi
 done < <(includes_of "${outside_platform[@]}")
 
-# (b) The front end builds on the public headers, its own and the platform's.
-# Its <...> includes are held to (a) already.
+# (b) The front end builds on the public headers, its own, the platform's and
+# the program's own door to the engine. Its <...> includes are held to (a)
+# already.
+program_door=profile/api/carry_out.h
 while IFS=: read -r file line kind name; do
   [ "$kind" = '"' ] || continue
-  [[ $name == cli/* || $name == platform/* ]] && continue
+  [[ $name == cli/* || $name == platform/* || $name == "$program_door" ]] && continue
   is_system "$name" && continue
-  report "$file:$line" "the front end includes \"$name\"; only <quillbox/...>, \"cli/...\" and \"platform/...\""
+  report "$file:$line" "the front end includes \"$name\"; only <quillbox/...>, \"cli/...\", \"platform/...\" and \"$program_door\""
 done < <(includes_of "${front_end[@]}")
 
 # (c) The installed headers stand on their own.
@@ -166,6 +169,14 @@ while IFS=: read -r file line kind name; do
   [[ $file == src/profile/compat/* ]] && continue
   report "$file:$line" "includes <quillbox/profile.h>; only src/profile/compat implements it"
 done < <(includes_of "${internal_sources[@]}" "${installed[@]}")
+
+# (f) The program's door is its own: no installed header declares or names
+# carry_out, so that a program of its own changes profiles through Edits.
+if [ ${#installed[@]} -gt 0 ]; then
+  while IFS=: read -r file line name; do
+    report "$file:$line" "installed header mentions $name, the door of the program alone"
+  done < <(grep -nHowE 'carry_out(_[A-Za-z0-9_]+)?' "${installed[@]}")
+fi
 
 if [ "$violations" -gt 0 ]; then
   echo "check_layout: $violations violation(s)"

@@ -44,6 +44,8 @@ cat >"$tree/src/cli/front.cpp" <<'EOF'
 #include <csignal>
 // #include <unistd.h> in a comment is no include
 #include "quillbox/profile.h"
+#include "profile/api/carry_out.h"
+#include "profile/api/reading.h"
 EOF
 cat >"$tree/include/quillbox/api.h" <<'EOF'
 #include <vector>
@@ -56,13 +58,16 @@ void f(quillbox::secretns::HiddenHelper&);
 void g(LineReaderish, MyLineReader, std::string_view::size_type);
 struct VerbTraits { bool is_edit; };
 constexpr VerbTraits traits_of(int);  // a VerbTraitsTable is another name
+int carry_out_merge(int);
+// Not the door: recarry_out, carry_outside.
 EOF
 
 expected='src/cli/front.cpp:5: operating-system header <csignal> outside src/platform
 src/profile/internal.h:2: operating-system header <sys/stat.h> outside src/platform
 src/profile/internal.h:3: <zlib.h> is neither a standard header nor <quillbox/...>; system headers belong in src/platform
-src/cli/front.cpp:4: the front end includes "text/line_reader.h"; only <quillbox/...>, "cli/..." and "platform/..."
-src/cli/front.cpp:7: the front end includes "quillbox/profile.h"; only <quillbox/...>, "cli/..." and "platform/..."
+src/cli/front.cpp:4: the front end includes "text/line_reader.h"; only <quillbox/...>, "cli/...", "platform/..." and "profile/api/carry_out.h"
+src/cli/front.cpp:7: the front end includes "quillbox/profile.h"; only <quillbox/...>, "cli/...", "platform/..." and "profile/api/carry_out.h"
+src/cli/front.cpp:9: the front end includes "profile/api/reading.h"; only <quillbox/...>, "cli/...", "platform/..." and "profile/api/carry_out.h"
 include/quillbox/api.h:3: installed header includes "result.hpp"; only standard headers and <quillbox/...>
 include/quillbox/api.h:4: installed header includes <unistd.h>; only standard headers and <quillbox/...>
 include/quillbox/api.h:5: installed header mentions the internal type LineReader
@@ -74,7 +79,8 @@ include/quillbox/api.h:10: installed header mentions traits_of, which belongs to
 src/cli/front.cpp:1: includes <quillbox/profile.h>; only src/profile/compat implements it
 src/cli/front.cpp:7: includes <quillbox/profile.h>; only src/profile/compat implements it
 src/profile/engine_part.cpp:2: includes <quillbox/profile.h>; only src/profile/compat implements it
-check_layout: 16 violation(s)'
+include/quillbox/api.h:11: installed header mentions carry_out_merge, the door of the program alone
+check_layout: 18 violation(s)'
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 1 ] || fail "exit status $status on a tree with violations, not 1"
@@ -82,9 +88,9 @@ diff <(echo "$expected") <(echo "$got") >&2 || fail "the violations reported dif
 
 # Without the violations.
 sed -i -e '2,3d' "$tree/src/profile/internal.h"
-sed -i -e '4,5d' -e '7d' -e 's#quillbox/profile.h#quillbox/quillbox.hpp#' "$tree/src/cli/front.cpp"
+sed -i -e '4,5d' -e '7d' -e '9d' -e 's#quillbox/profile.h#quillbox/quillbox.hpp#' "$tree/src/cli/front.cpp"
 sed -i -e '2d' "$tree/src/profile/engine_part.cpp"
-sed -i -e '9,10d' -e '3,5d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
+sed -i -e '9,12d' -e '3,5d' -e 's/quillbox::secretns::HiddenHelper/int/' "$tree/include/quillbox/api.h"
 got=$(bash "$check" "$tree")
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status on a clean tree: $got"

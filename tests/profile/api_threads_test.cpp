@@ -1,5 +1,5 @@
 // The C++ interface called from several threads at once, on one profile and
-// on many: batches, single requests, loads, streamed reads and failures
+// on many: batches, clean-ups, loads, streamed reads and failures
 // side by side. Every write lands, every read sees a whole profile, and
 // nothing is shared between the calls but the files (a ThreadSanitizer
 // build of these tests runs in CI).
@@ -41,9 +41,10 @@ TEST(ApiThreads, EveryCallOfEveryThreadDoesWhatItDoesAlone) {
         Edits edits;
         edits.write("S", key_of(t, r), "v").add_to_list("L", "all", key_of(t, r));
         if (!apply(shared, edits)) ++faults;
-        const Result<std::int16_t> single =
-            carry_out(own, {Verb::write, "S", key_of(t, r), "v", {}});
-        if (!single || *single != 1) ++faults;
+        const Result<Applied> single = apply(own, Edits().write("S", key_of(t, r), "v"));
+        if (!single || single->results != std::vector<std::int16_t>{1}) ++faults;
+        const Result<Applied> cleaned = clean_up(own);
+        if (!cleaned || cleaned->written) ++faults;  // nothing to drop
         // A read sees the profile whole: the seed is always there.
         const Result<std::optional<std::string>> seed = value(shared, "S", "seed");
         if (!seed || *seed != "1") ++faults;

@@ -180,6 +180,56 @@ TEST(BatchApply, EditsThatFindNothingToDo) {
   }
 }
 
+bool same_request(const Request& a, const Request& b) {
+  return a.verb == b.verb && a.section == b.section && a.key == b.key && a.value == b.value &&
+         a.data == b.data;
+}
+
+// A request queues the edit that its verb's method queues: the texts the
+// verb does not take are dropped, and a queued edit queues the same again.
+TEST(BatchRequests, ARequestQueuesTheEditOfItsVerb) {
+  Edits methods;
+  methods.write("A", "k", "v")
+      .comment_out("A", "k")
+      .remove_section("B")
+      .add_to_list("B", "list", "z")
+      .replace_in_list("B", "list", "x", "w");
+  Edits requests;
+  requests.add({Verb::write, "A", "k", "v", "unused"})
+      .add({Verb::comment_out, "A", "k", "unused", "unused"})
+      .add({Verb::remove_section, "B", "unused", "unused", "unused"})
+      .add({Verb::add_to_list, "B", "list", "z", "unused"})
+      .add({Verb::replace_in_list, "B", "list", "x", "w"});
+  Edits again;
+  ASSERT_EQ(requests.size(), methods.size());
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    EXPECT_TRUE(same_request(requests[i], methods[i])) << i;
+    again.add(methods[i]);
+    EXPECT_TRUE(same_request(again[i], methods[i])) << i;
+  }
+  Result<Edited> by_methods = edit_text(kProfile, methods);
+  Result<Edited> by_requests = edit_text(kProfile, requests);
+  ASSERT_TRUE(by_methods && by_requests);
+  EXPECT_EQ(by_requests->text, by_methods->text);
+  EXPECT_EQ(by_requests->applied.results, by_methods->applied.results);
+}
+
+// A verb that is no edit refuses the batch, which changes nothing.
+TEST(BatchRequests, AVerbThatIsNoEditRefusesTheBatch) {
+  TempDir dir;
+  dir.write("p.ini", kProfile);
+  for (Verb verb : {Verb::read, Verb::read_section, Verb::list_sections, Verb::list_keys,
+                    Verb::clean_up, Verb::merge}) {
+    Edits edits;
+    edits.write("A", "k", "2").add({verb, "A", "k", {}, {}});
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error(), Error::refused);
+    EXPECT_FALSE(edit_text(kProfile, edits));
+    EXPECT_EQ(dir.read("p.ini"), kProfile);
+  }
+}
+
 class BatchFailure : public ::testing::Test {
  protected:
   void SetUp() override { dir_.write("p.ini", kProfile); }

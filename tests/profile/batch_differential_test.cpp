@@ -109,59 +109,7 @@ std::vector<GeneratedEdit> generate_list_run(std::mt19937& random, int length) {
 
 Edits batch_of(const std::vector<GeneratedEdit>& generated) {
   Edits edits;
-  for (const GeneratedEdit& e : generated) {
-    switch (e.kind) {
-      case Kind::write:
-        edits.write(e.section, e.key, e.text);
-        break;
-      case Kind::write_quoted:
-        edits.write_quoted(e.section, e.key, e.text);
-        break;
-      case Kind::write_blind:
-        edits.write_blind(e.section, e.key, e.text);
-        break;
-      case Kind::prepend:
-        edits.prepend(e.section, e.key, e.text);
-        break;
-      case Kind::append:
-        edits.append(e.section, e.key, e.text);
-        break;
-      case Kind::write_pair:
-        edits.write_pair(e.section, e.key, e.text);
-        break;
-      case Kind::delete_pair:
-        edits.delete_pair(e.section, e.key, e.text);
-        break;
-      case Kind::comment_pair:
-        edits.comment_pair(e.section, e.key, e.text);
-        break;
-      case Kind::comment_out:
-        edits.comment_out(e.section, e.key);
-        break;
-      case Kind::remove:
-        edits.remove(e.section, e.key);
-        break;
-      case Kind::remove_section:
-        edits.remove_section(e.section);
-        break;
-      case Kind::add_to_list:
-        edits.add_to_list(e.section, e.key, e.text);
-        break;
-      case Kind::remove_from_list:
-        edits.remove_from_list(e.section, e.key, e.text);
-        break;
-      case Kind::replace_in_list:
-        edits.replace_in_list(e.section, e.key, e.text, e.data);
-        break;
-      case Kind::read:
-      case Kind::read_section:
-      case Kind::list_sections:
-      case Kind::list_keys:
-      case Kind::clean_up:
-      case Kind::merge:
-        break;  // not generated: no edits
-    }
-  }
+  for (const GeneratedEdit& e : generated) edits.add({e.kind, e.section, e.key, e.text, e.data});
   return edits;
 }
 

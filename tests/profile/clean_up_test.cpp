@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
+#include <cstdint>
+#include <quillbox/edits.hpp>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,39 @@ TEST(CleanUp, MissingOrEmptyPathTouchesNothing) {
   EXPECT_EQ(clean_up_profile(dir.file("p.ini").c_str()), 0);
   EXPECT_EQ(clean_up_profile(""), 0);
   EXPECT_EQ(clean_up_profile(nullptr), 0);
+  EXPECT_EQ(dir.entries(), Names{});
+}
+
+// clean_up() leaves what the command leaves and gives its result; it
+// writes only a profile that holds something to drop.
+TEST(CleanUpApi, CleansAsTheCommandDoes) {
+  test::TempDir dir;
+  dir.write("p.ini", "\xEF\xBB\xBF[S]\r\n; note\r\n\r\na=1\r\n   \r\n");
+  Result<Applied> cleaned = clean_up(dir.file("p.ini"));
+  ASSERT_TRUE(cleaned);
+  EXPECT_EQ(cleaned->results, std::vector<std::int16_t>{13});
+  EXPECT_EQ(cleaned->changed, std::vector<bool>{true});
+  EXPECT_TRUE(cleaned->written);
+  EXPECT_EQ(dir.read("p.ini"), "\xEF\xBB\xBF[S]\r\na=1\r\n");
+
+  Result<Applied> again = clean_up(dir.file("p.ini"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->results, std::vector<std::int16_t>{13});
+  EXPECT_EQ(again->changed, std::vector<bool>{false});
+  EXPECT_FALSE(again->written);
+  EXPECT_EQ(dir.entries(), Names{"p.ini"});
+}
+
+TEST(CleanUpApi, AMissingProfileStaysMissingAndAnEmptyNameIsRefused) {
+  test::TempDir dir;
+  Result<Applied> missing = clean_up(dir.file("p.ini"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->results, std::vector<std::int16_t>{0});
+  EXPECT_FALSE(missing->written);
+  Result<Applied> unnamed = clean_up("");
+  ASSERT_FALSE(unnamed);
+  EXPECT_EQ(unnamed.error(), Error::refused);
+  EXPECT_EQ(unnamed.message(), "the file name is empty");
   EXPECT_EQ(dir.entries(), Names{});
 }
 

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 
+#include "profile/api/carry_out.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {
@@ -70,7 +70,7 @@ TEST(EscapeControls, TheLibrarysMessagesShowTheNameEscaped) {
   test::TempDir dir;
   const std::string name = dir.file(kForged);
   const std::string shown = dir.file(kShown);
-  std::filesystem::create_directory(utf8_path(name));
+  std::filesystem::create_directory(FileName::from_utf8(name).path());
   const FileName file = FileName::from_utf8(name);
 
   const Result<Profile> loaded = Profile::load(file);
@@ -89,7 +89,7 @@ TEST(EscapeControls, TheLibrarysMessagesShowTheNameEscaped) {
 
   const FileName target = FileName::from_utf8(dir.file("t.ini"));
   const FileName missing = FileName::from_utf8(dir.file(kForged + ".ini"));
-  const Result<std::int16_t> merged = carry_out(target, {Verb::merge, missing.utf8()});
+  const Result<std::int16_t> merged = carry_out_merge(target, missing);
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.message(), "nothing to merge: '" + dir.file(kShown) + ".ini' does not exist");
 }

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <quillbox/profile.h>
 
-#include <quillbox/carry_out.hpp>
 #include <quillbox/edits.hpp>
 #include <string>
 #include <vector>
 
+#include "profile/api/carry_out.h"
 #include "support/temp_dir.h"
 
 namespace quillbox {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <quillbox/edits.hpp>
+#include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,8 @@ struct Pair {
     dir.write("16.ini", utf16_stored(kProfile, order));
     dir.write("8.ini", kBom + kProfile);
   }
-  std::filesystem::path utf16() const { return utf8_path(dir.file("16.ini")); }
-  std::filesystem::path utf8() const { return utf8_path(dir.file("8.ini")); }
+  std::filesystem::path utf16() const { return FileName::from_utf8(dir.file("16.ini")).path(); }
+  std::filesystem::path utf8() const { return FileName::from_utf8(dir.file("8.ini")).path(); }
 
   TempDir dir;
 };

@@ -2,7 +2,7 @@
 #include <quillbox/profile.h>
 
 #include <filesystem>
-#include <quillbox/utf8_path.hpp>
+#include <quillbox/file_name.hpp>
 #include <string>
 #include <vector>
 
@@ -197,7 +197,7 @@ TEST(WriteRequest, LongValuesSaturate) {
 TEST(WriteRequest, WinIniIsAFileOfTheCurrentDirectory) {
   TempDir dir;
   const std::filesystem::path old_directory = std::filesystem::current_path();
-  std::filesystem::current_path(utf8_path(dir.path()));
+  std::filesystem::current_path(FileName::from_utf8(dir.path()).path());
   EXPECT_EQ(write_win_ini_string("S", "k", "v"), 1);
   EXPECT_EQ(write_win_ini_string("S", "j", "vv"), 2);
   write_mode = static_cast<std::int16_t>(WriteModeValue::quoted);

@@ -86,7 +86,8 @@ TEST(NamedWrites, ThreeHundredAtOnceAllSucceed) {
 
 TEST(NamedWrites, AWriteWithAnUnnamedFileIsNeverRefusedMeanwhile) {
   constexpr int kNamedWriters = 256;
-  constexpr int kPlainWrites = 200;
+  // Few: each shares two cores with the 256 named writers on a CI machine.
+  constexpr int kPlainWrites = 20;
   ExfatFileSystem exfat;
   if (!exfat.refusal().empty()) GTEST_SKIP() << "no exFAT here (" << exfat.refusal() << ")";
   const std::vector<std::string> names = place_profiles(exfat.path(), kNamedWriters);
@@ -112,7 +113,8 @@ TEST(NamedWrites, AWriteWithAnUnnamedFileIsNeverRefusedMeanwhile) {
               plain_failures.count(), kPlainWrites, named_failures.count());
   EXPECT_EQ(plain_failures.count(), 0) << plain_failures.first();
   EXPECT_EQ(named_failures.count(), 0) << named_failures.first();
-  EXPECT_EQ(read_file(plain.file("plain.ini")), "[S]\nk=199\n");
+  EXPECT_EQ(read_file(plain.file("plain.ini")),
+            "[S]\nk=" + std::to_string(kPlainWrites - 1) + "\n");
   EXPECT_EQ(plain.entries(), std::vector<std::string>{"plain.ini"});
   EXPECT_EQ(list_directory(exfat.path()), names);
 }

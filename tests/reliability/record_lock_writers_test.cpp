@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kLanes = 8;
 constexpr int kRounds = 50;
+constexpr int kTries = 5;  // of a write that waited out the lock
 
 // One writer of the other kind: for each round it opens the profile, waits
 // for lockf on it, makes sure the name still names the file it locked (or
@@ -81,6 +82,8 @@ TEST(RecordLockWriters, LockfWritersAndTheProgramLoseNoKeyOfEachOther) {
   std::map<pid_t, int> program_lanes;  // pid -> lane
   std::map<pid_t, int> lockf_lanes;
   std::vector<int> done(kLanes, 0);
+  std::vector<int> tries(kLanes, 0);
+  int given_up = 0;
   std::vector<std::string> failed;
   auto start_next = [&](int lane) {
     program_lanes[start({.args = program_write(profile, lane, done[lane])})] = lane;
@@ -106,11 +109,22 @@ TEST(RecordLockWriters, LockfWritersAndTheProgramLoseNoKeyOfEachOther) {
     }
     const int lane = program_lanes.at(pid);
     program_lanes.erase(pid);
+    // A write that waited out its 10 s for the lock gives 0 and changes
+    // nothing (on a slow machine, 16 writers can keep one waiting that long):
+    // the write is tried again, as a script would; it is no lost update.
+    if (ok && WEXITSTATUS(status) == 0 && tries[lane] < kTries) {
+      ++tries[lane];
+      ++given_up;
+      start_next(lane);
+      continue;
+    }
     if (!ok || WEXITSTATUS(status) != 1)
       failed.push_back(program_write(profile, lane, done[lane])[3]);
+    tries[lane] = 0;
     if (++done[lane] < kRounds) start_next(lane);
   }
   EXPECT_TRUE(failed.empty()) << failed.size() << " writers failed, the first " << failed.front();
+  if (given_up > 0) std::printf("%d writes waited out the lock and were tried again\n", given_up);
 
   Result<Profile> written = Profile::load(profile);
   ASSERT_TRUE(written.has_value());

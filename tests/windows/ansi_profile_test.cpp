@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include <quillbox/edits.hpp>
-#include <quillbox/utf8_path.hpp>
+#include <quillbox/file_name.hpp>
 #include <string>
 #include <vector>
 
@@ -102,7 +102,7 @@ TEST_F(AnsiProfile, TextTheCodePageCannotHoldIsRefused) {
       Edits().write("\xC5\x81", "k", "1").remove_section("\xC5\x81"),
   };
   for (const Edits& edits : batches) {
-    Result<Applied> applied = apply(utf8_path(dir.file("p.ini")), edits);
+    Result<Applied> applied = apply(FileName::from_utf8(dir.file("p.ini")).path(), edits);
     EXPECT_TRUE(!applied && applied.error() == Error::refused);
     EXPECT_EQ(dir.read("p.ini"), kProfile);
     Result<Edited> edited = edit_text(kProfile, edits);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <quillbox/edits.hpp>
 #include <quillbox/reading.hpp>
-#include <quillbox/utf8_path.hpp>
 #include <string>
 #include <vector>
 
@@ -115,8 +114,7 @@ TEST_F(CodePage932, EveryCharacterReadsAsItself) {
   for (const auto& [key, value] : pairs.values) {
     SCOPED_TRACE(key);
     EXPECT_EQ(parsed->value("S", key), value);
-    Result<std::optional<std::string>> read =
-        quillbox::value(utf8_path(dir.file("p.ini")), "S", key);
+    Result<std::optional<std::string>> read = quillbox::value(dir.file("p.ini"), "S", key);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, value);
   }
@@ -272,13 +270,13 @@ TEST_F(CodePage932, BatchesKeepSecondFormsOrRefuse) {
   const std::string file = dir.file("p.ini");
   Edits reaching;
   reaching.write("T", "t", "2").write("S", "k", "1");
-  Result<Applied> refused = apply(utf8_path(file), reaching);
+  Result<Applied> refused = quillbox::apply(file, reaching);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), Error::refused);
   EXPECT_EQ(dir.read("p.ini"), profile);
   Edits elsewhere;
   elsewhere.write("T", "t", "2").write("U", "u", kNearlyEqual);
-  ASSERT_TRUE(apply(utf8_path(file), elsewhere));
+  ASSERT_TRUE(quillbox::apply(file, elsewhere));
   EXPECT_EQ(dir.read("p.ini"),
             "[S]\r\nne=" + kSecond + "\r\n[T]\r\nt=2\r\n\r\n[U]\r\nu=" + kOwn + "\r\n");
 }

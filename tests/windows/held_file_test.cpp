@@ -10,12 +10,12 @@
 
 #include <chrono>
 #include <memory>
-#include <quillbox/carry_out.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "profile/api/carry_out.h"
 #include "support/program_launch.h"
 #include "support/temp_dir.h"
 #include "support/windows_text.h"

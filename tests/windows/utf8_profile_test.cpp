@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include <quillbox/edits.hpp>
-#include <quillbox/utf8_path.hpp>
+#include <quillbox/file_name.hpp>
 #include <string>
 #include <vector>
 
@@ -82,7 +82,7 @@ TEST_F(WindowsUtf8Profile, BatchesAndTextsInMemoryRefuseThemToo) {
   dir.write("u.ini", kProfile);
   Edits edits;
   edits.write("S", "k", "1").write("S", "j", "caf\xE9");
-  const Result<Applied> applied = apply(utf8_path(dir.file("u.ini")), edits);
+  const Result<Applied> applied = apply(FileName::from_utf8(dir.file("u.ini")).path(), edits);
   ASSERT_FALSE(applied);
   EXPECT_EQ(applied.error(), Error::refused);
   EXPECT_EQ(dir.read("u.ini"), kProfile);

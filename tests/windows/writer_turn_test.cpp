@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "profile/api/carry_out.h"
 #include "support/temp_dir.h"
 #include "support/windows_text.h"
 
@@ -116,10 +117,7 @@ const Case kCases[] = {
        return apply(file, edits).has_value();
      },
      "[S]\r\nk=new\r\n; note\r\nj=1\r\nb=2\r\n"},
-    {"clean-up",
-     [](const FileName& file) {
-       return carry_out(file, {Verb::clean_up, {}, {}, {}, {}}).has_value();
-     },
+    {"clean-up", [](const FileName& file) { return clean_up(file).has_value(); },
      "[S]\r\nk=new\r\nj=1\r\n"},
 };
 

@@ -10,14 +10,14 @@ int _dowildcard = 0;
 
 namespace quillbox::platform {
 
-Utf8Arguments::Utf8Arguments(int count, wchar_t** words) {
+Utf8Arguments utf8_arguments(int count, wchar_t** words) {
+  Utf8Arguments arguments;
   for (int i = 0; i < count; ++i) {
     std::optional<std::string> exact = exact_utf8_from_wide(words[i]);
-    not_text_.push_back(!exact);
-    texts_.push_back(exact ? std::move(*exact) : utf8_from_wide(words[i]));
+    arguments.not_text.push_back(!exact);
+    arguments.words.push_back(exact ? std::move(*exact) : utf8_from_wide(words[i]));
   }
-  for (std::string& text : texts_) pointers_.push_back(text.data());
-  pointers_.push_back(nullptr);
+  return arguments;
 }
 
 }  // namespace quillbox::platform

@@ -1,6 +1,7 @@
+#include "profile/api/carry_out.h"
+
 #include <new>
 #include <optional>
-#include <quillbox/carry_out.hpp>
 #include <string>
 
 #include "profile/core/edit_results.h"
@@ -16,6 +17,9 @@ namespace quillbox {
 namespace {
 
 Result<std::int16_t> carry_out_edit(const FileName& file, const Request& request) {
+  if (!traits_of(request.verb).is_edit) {
+    return failure_of(Error::refused, Action::write, file, "only an edit is carried out so");
+  }
   if (std::optional<std::string> why = why_unwritable(request)) {
     return failure_of(Error::refused, Action::write, file, *why);
   }
@@ -25,46 +29,37 @@ Result<std::int16_t> carry_out_edit(const FileName& file, const Request& request
   return command_result(request.verb, *written);
 }
 
-Result<std::int16_t> carry_out_any(const FileName& file, const Request& request) {
-  switch (request.verb) {
-    case Verb::write:
-    case Verb::write_quoted:
-    case Verb::write_blind:
-    case Verb::prepend:
-    case Verb::append:
-    case Verb::write_pair:
-    case Verb::delete_pair:
-    case Verb::comment_pair:
-    case Verb::comment_out:
-    case Verb::remove:
-    case Verb::remove_section:
-    case Verb::add_to_list:
-    case Verb::remove_from_list:
-    case Verb::replace_in_list:
-      return carry_out_edit(file, request);
-    case Verb::clean_up:
-      return clean_up(file);
-    case Verb::merge:
-      return merge_into(file, FileName::from_utf8(request.section));
-    case Verb::read:
-    case Verb::read_section:
-    case Verb::list_sections:
-    case Verb::list_keys:
-      break;
+Result<std::int16_t> clean_up_size(const FileName& file) {
+  Result<CleanedUp> cleaned = clean_up_file(file);
+  if (!cleaned) return cleaned.failure();
+  return cleaned->size;
+}
+
+// Carries the command out on the profile `file`: an empty name names no
+// file, so nothing is looked at, made or changed; memory that runs out is a
+// failure like the others.
+template <typename Command>
+Result<std::int16_t> on_named_file(const FileName& file, Command command) {
+  if (file.empty()) return Failure(Error::refused, "the file name is empty");
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   }
-  return failure_of(Error::refused, Action::write, file, "a read changes nothing");
 }
 
 }  // namespace
 
-Result<std::int16_t> carry_out(const FileName& file, const Request& request) {
-  // An empty name names no file: nothing is looked at, made or changed.
-  if (file.empty()) return Failure(Error::refused, "the file name is empty");
-  try {
-    return carry_out_any(file, texts_taken(request));
-  } catch (const std::bad_alloc&) {
-    return out_of_memory();
-  }
+Result<std::int16_t> carry_out(const FileName& file, const Request& edit) {
+  return on_named_file(file, [&] { return carry_out_edit(file, texts_taken(edit)); });
+}
+
+Result<std::int16_t> carry_out_merge(const FileName& target, const FileName& source) {
+  return on_named_file(target, [&] { return merge_into(target, source); });
+}
+
+Result<std::int16_t> carry_out_clean_up(const FileName& file) {
+  return on_named_file(file, [&] { return clean_up_size(file); });
 }
 
 }  // namespace quillbox

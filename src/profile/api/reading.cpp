@@ -45,10 +45,6 @@ void Profile::Release::operator()(const ProfileText* text) const {
   delete text;
 }
 
-Result<Profile> Profile::load(const std::filesystem::path& file) {
-  return load(FileName::from_path(file));
-}
-
 Result<Profile> Profile::load(const FileName& file) {
   return read_profile<Profile>(file, [&](LineReader& reader) -> Result<Profile> {
     std::unique_ptr<ProfileText> text = ProfileText::read(reader);
@@ -102,11 +98,6 @@ std::optional<std::string_view> Profile::value(std::string_view section,
   return std::nullopt;
 }
 
-Result<std::optional<std::string>> value(const std::filesystem::path& file,
-                                         std::string_view section, std::string_view key) {
-  return value(FileName::from_path(file), section, key);
-}
-
 Result<std::optional<std::string>> value(const FileName& file, std::string_view section,
                                          std::string_view key) {
   using Found = std::optional<std::string>;
@@ -116,10 +107,6 @@ Result<std::optional<std::string>> value(const FileName& file, std::string_view 
     if (reader.failed()) return read_failure(file);
     return std::optional<std::string>();
   });
-}
-
-Result<std::vector<std::string>> read_lines(const std::filesystem::path& file) {
-  return read_lines(FileName::from_path(file));
 }
 
 Result<std::vector<std::string>> read_lines(const FileName& file) {
@@ -134,11 +121,6 @@ Result<std::vector<std::string>> read_lines(const FileName& file) {
   });
 }
 
-Result<std::size_t> visit_lines(const std::filesystem::path& file,
-                                const std::function<bool(std::string_view)>& visit) {
-  return visit_lines(FileName::from_path(file), visit);
-}
-
 Result<std::size_t> visit_lines(const FileName& file,
                                 const std::function<bool(std::string_view)>& visit) {
   return read_profile<std::size_t>(file, [&](LineReader& reader) -> Result<std::size_t> {
@@ -151,11 +133,6 @@ Result<std::size_t> visit_lines(const FileName& file,
     if (reader.failed()) return read_failure(file);
     return visited;
   });
-}
-
-Result<std::size_t> visit_key_lines(const std::filesystem::path& file, std::string_view section,
-                                    const std::function<bool(std::string_view)>& visit) {
-  return visit_key_lines(FileName::from_path(file), section, visit);
 }
 
 Result<std::size_t> visit_key_lines(const FileName& file, std::string_view section,

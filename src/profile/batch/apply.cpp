@@ -32,10 +32,6 @@ Result<Applied> apply_source(const FileName& file, const EditSource& edits) {
 
 // Memory that runs out leaves the profile as it was: the replacement under
 // way is abandoned, and its temporary file removed, as the call unwinds.
-Result<Applied> apply(const std::filesystem::path& file, const Edits& edits) {
-  return apply(FileName::from_path(file), edits);
-}
-
 Result<Applied> apply(const FileName& file, const Edits& edits) {
   if (std::optional<std::string> why = why_batch_unwritable(edits)) {
     return failure_of(Error::refused, Action::write, file, *why);

@@ -7,7 +7,10 @@ namespace quillbox {
 
 std::int16_t clean_up_profile(const char* path) {
   if (path == nullptr) return 0;
-  return zero_when_out_of_memory([&] { return clean_up(FileName::from_utf8(path)).value_or(0); });
+  return zero_when_out_of_memory([&] {
+    Result<CleanedUp> cleaned = clean_up_file(FileName::from_utf8(path));
+    return cleaned ? cleaned->size : std::int16_t{0};
+  });
 }
 
 }  // namespace quillbox

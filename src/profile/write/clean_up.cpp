@@ -32,20 +32,31 @@ std::int16_t copy_without_comments(LineReader& input, LineWriter& output) {
   return saturate(output.size());
 }
 
-Result<std::int16_t> clean_up_existing(const FileName& file) {
+namespace {
+
+Replacement clean_up_replacement(const FileName& file) {
   ProfilePass clean_up = [](LineReader& input, LineWriter& output, bool&) {
     return copy_without_comments(input, output);
   };
-  return result_of(replace_or_create_reporting(file, clean_up, nullptr), file);
+  return replace_or_create_reporting(file, clean_up, nullptr);
 }
 
-Result<std::int16_t> clean_up(const FileName& file) {
-  if (file.empty()) return std::int16_t{0};
+}  // namespace
+
+Result<std::int16_t> clean_up_existing(const FileName& file) {
+  return result_of(clean_up_replacement(file), file);
+}
+
+Result<CleanedUp> clean_up_file(const FileName& file) {
+  if (file.empty()) return CleanedUp{};
   if (!platform::exists(file.c_str())) {
-    if (platform::last_failure() == platform::Failure::missing) return std::int16_t{0};
+    if (platform::last_failure() == platform::Failure::missing) return CleanedUp{};
     return failure_of(Error::unreadable, Action::read, file, platform::last_error());
   }
-  return clean_up_existing(file);
+  const Replacement replacement = clean_up_replacement(file);
+  Result<std::int16_t> size = result_of(replacement, file);
+  if (!size) return size.failure();
+  return CleanedUp{*size, replacement.outcome == Outcome::done};
 }
 
 }  // namespace quillbox
