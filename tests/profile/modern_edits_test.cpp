@@ -27,6 +27,13 @@ struct Case {
   std::vector<bool> changed;
 };
 
+// A new profile takes the system's line end.
+#ifdef _WIN32
+const std::string kNewLineEnd = "\r\n";
+#else
+const std::string kNewLineEnd = "\n";
+#endif
+
 std::vector<Case> cases() {
   const std::string php = "[PHP]\n; the limit\nengine = On\nmemory_limit = 128M\n\n[Date]\n";
   return {
@@ -158,7 +165,12 @@ std::vector<Case> cases() {
        "[a]\r\nk = 2\r\nn = 3\r\n",
        {1, 1},
        {true, true}},
-      {"a new profile", "", Edits().set("s", "k", "v"), "[s]\nk = v\n", {1}, {true}},
+      {"a new profile",
+       "",
+       Edits().set("s", "k", "v"),
+       "[s]" + kNewLineEnd + "k = v" + kNewLineEnd,
+       {1},
+       {true}},
   };
 }
 
@@ -264,7 +276,7 @@ TEST(ModernEdits, OptionsOfApply) {
                       {.create = true, .lock_timeout = std::chrono::milliseconds(100)});
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->written);
-  EXPECT_EQ(dir.read("new.ini"), "[s]\nk = v\n");
+  EXPECT_EQ(dir.read("new.ini"), "[s]" + kNewLineEnd + "k = v" + kNewLineEnd);
 }
 
 TEST(ModernEdits, TextsThatCannotBeWrittenAndMixedBatchesAreRefused) {
