@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/utf16_stored.h"
 
 namespace quillbox {
 namespace {
@@ -256,6 +257,27 @@ TEST(ModernEdits, TheResultReadsBackAsEachLastEditMeant) {
         }
       }
     }
+  }
+}
+
+// A UTF-16 profile stays UTF-16, with its mark and CR LF, and its other
+// lines keep their bytes.
+TEST(ModernEdits, AUtf16ProfileIsEditedInUtf16) {
+  const std::string before =
+      "[PHP]\r\n\xC3\xA4 = \xE4\xB8\xAD\r\nmemory_limit = 128M\r\n;x = 1\r\n";
+  const std::string after =
+      "[PHP]\r\n\xC3\xA4 = \xE4\xB8\xAD\r\nmemory_limit = 256M\r\nx = \xC3\xA9\r\n";
+  for (test::Utf16Order order : {test::Utf16Order::little_endian, test::Utf16Order::big_endian}) {
+    test::TempDir dir;
+    dir.write("p.ini", test::utf16_stored(before, order));
+    Edits edits;
+    edits.set("PHP", "memory_limit", "256M").set("PHP", "x", "\xC3\xA9", uncomment);
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+    ASSERT_TRUE(applied) << applied.failure().message();
+    EXPECT_EQ(dir.read("p.ini"), test::utf16_stored(after, order));
+    Result<Profile> read = Profile::load(dir.file("p.ini"), Syntax::modern);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value("php", "\xC3\xA4"), "\xE4\xB8\xAD");
   }
 }
 
