@@ -464,6 +464,7 @@ void LineReader::end_line(bool line_feed, bool crlf) {
   }
   first_line_seen_ = true;
   last_had_line_feed_ = line_feed;
+  last_had_crlf_ = line_feed && crlf;
 }
 
 bool LineReader::next_piece(std::string_view& piece, bool& ends_line) {
@@ -541,7 +542,7 @@ bool LineReader::rewind() {
   begin_ = end_ = 0;
   long_line_.clear();
   in_line_ = held_cr_ = false;
-  started_ = at_end_ = failed_ = last_had_line_feed_ = false;
+  started_ = at_end_ = failed_ = last_had_line_feed_ = last_had_crlf_ = false;
   decoder_.reset();
   stored_begin_ = stored_end_ = 0;
   long_stored_.clear();

@@ -69,6 +69,9 @@ class LineReader {
   // The last line delivered was ended by a line feed (not by the text's end).
   bool last_had_line_feed() const { return last_had_line_feed_; }
 
+  // ... and that line feed stood behind a CR.
+  bool last_had_crlf() const { return last_had_crlf_; }
+
   // Reads ahead as far as the end of the first line, so that the two
   // questions below can be answered before any line is taken.
   void look_ahead();
@@ -189,6 +192,7 @@ class LineReader {
   bool at_end_ = false;  // no more bytes will come from fd_
   bool failed_ = false;
   bool last_had_line_feed_ = false;
+  bool last_had_crlf_ = false;
   bool first_line_seen_ = false;
   bool first_line_crlf_ = false;
   bool first_line_ended_ = false;

@@ -115,7 +115,10 @@ class LineWriter {
   }
 
   // The end of the current line.
-  void end_line() { write(crlf_ ? std::string_view("\r\n") : std::string_view("\n")); }
+  void end_line() { end_line(crlf_); }
+
+  // A line end of the kind given, whatever the text's own.
+  void end_line(bool crlf) { write(crlf ? std::string_view("\r\n") : std::string_view("\n")); }
 
   // A whole line and its line end.
   void write_line(std::string_view line) {

@@ -38,7 +38,8 @@ void each_line(LineReader& input, Take take) {
     const char* start = lines.data();
     const char* const end = start + lines.size();
     while (start < end) {
-      const char* feed = static_cast<const char*>(std::memchr(start, '\n', end - start));
+      const char* feed =
+          static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
       std::size_t size = static_cast<std::size_t>(feed - start);
       // A CR right before the line feed belongs to the line end.
       if (size > 0 && start[size - 1] == '\r') --size;

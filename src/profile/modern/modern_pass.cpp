@@ -15,6 +15,8 @@ namespace {
 
 // Writes lines with their line ends held back by one line, so that a last
 // line without a line feed keeps going without one when nothing follows it.
+// An old line keeps its own line end (a profile may mix CR LF and LF); an
+// added line takes the profile's.
 class LineCopy {
  public:
   LineCopy(LineReader& input, LineWriter& output) : input_(input), output_(output) {}
@@ -68,6 +70,7 @@ class LineCopy {
     output_.write(text);
     held_ = any_ = true;
     unended_ = false;
+    held_crlf_ = output_.uses_crlf();
     blank_ = first_non_blank(text) == text.size();
   }
 
@@ -82,22 +85,24 @@ class LineCopy {
 
  private:
   void end_line() {
-    if (held_) output_.end_line();
+    if (held_) output_.end_line(held_crlf_);
     held_ = false;
   }
 
   void wrote(std::string_view line) {
     held_ = any_ = true;
     unended_ = !input_.last_had_line_feed();
+    held_crlf_ = input_.last_had_line_feed() ? input_.last_had_crlf() : output_.uses_crlf();
     blank_ = first_non_blank(line) == line.size();
   }
 
   LineReader& input_;
   LineWriter& output_;
-  bool held_ = false;     // a line is written but not yet its line end
-  bool unended_ = false;  // ... and it is the old last line, which had none
-  bool blank_ = false;    // the last line written is blank
-  bool any_ = false;      // some line was written
+  bool held_ = false;       // a line is written but not yet its line end
+  bool held_crlf_ = false;  // ... which is CR LF
+  bool unended_ = false;    // ... and it is the old last line, which had none
+  bool blank_ = false;      // the last line written is blank
+  bool any_ = false;        // some line was written
 };
 
 void copy_with_plan(LineReader& input, LineWriter& output, const ModernPlan& plan) {

@@ -52,7 +52,8 @@ std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size
   }
   if (copied == 0) return 0;
   if (blank != nullptr) *blank = last_line_is_blank(lines.substr(0, end), unit);
-  copy_buffered(input, output, lines.substr(0, end));
+  output.write_stored_lines(lines.substr(0, end));
+  input.skip_stored(end);
   return copied;
 }
 
