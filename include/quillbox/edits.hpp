@@ -11,10 +11,13 @@
 // edit changes keeps its bytes, and the byte-order mark and line end stay.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/syntax.hpp>
 #include <quillbox/verbs.hpp>
 #include <string>
 #include <string_view>
@@ -47,6 +50,28 @@ class Edits {
   Edits& replace_in_list(std::string_view section, std::string_view key, std::string_view element,
                          std::string_view data);
 
+  // The edits of the modern syntax (<quillbox/syntax.hpp>). All lines of
+  // a section name are that section, and a key's lines are all its lines
+  // in all of them. set: the key's last line takes the value (with
+  // edit_flags::all the others go), or, when the key is not there, a line
+  // is added after the section's last key line (a missing section goes at
+  // the end); edit_flags::existing sets only a key that is there, and
+  // edit_flags::uncomment makes a commented-out line of the key the
+  // setting instead of adding one. add: another line of the key after its
+  // last one. unset: every line of the key; unset_section: the headers and
+  // lines of every occurrence but the comment lines directly above the
+  // next header. comment: every line of the key commented out with the
+  // profile's own comment character; uncomment: a commented-out line of a
+  // key that is not set becomes live. A batch holds classic edits or
+  // modern ones, never both.
+  Edits& set(std::string_view section, std::string_view key, std::string_view value,
+             std::uint8_t flags = 0);
+  Edits& add(std::string_view section, std::string_view key, std::string_view value);
+  Edits& unset(std::string_view section, std::string_view key);
+  Edits& unset_section(std::string_view section);
+  Edits& comment(std::string_view section, std::string_view key);
+  Edits& uncomment(std::string_view section, std::string_view key);
+
   // The edit that a request names, as the method of its verb queues it:
   // the texts its verb does not take are dropped. A verb that is no edit
   // (read, clean_up, merge, ...) is queued too, and apply() and edit_text()
@@ -56,6 +81,9 @@ class Edits {
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
 
+  // modern when the batch holds a modern edit.
+  Syntax syntax() const;
+
   // The i-th edit; its texts stay valid until the batch next changes.
   Edit operator[](std::size_t i) const;
 
@@ -63,12 +91,13 @@ class Edits {
   // The texts of every edit lie one after another in texts_.
   struct Record {
     Verb verb;
+    std::uint8_t flags;
     std::size_t start;
     std::size_t sizes[4];
   };
 
   Edits& add(Verb verb, std::string_view section, std::string_view key = {},
-             std::string_view value = {}, std::string_view data = {});
+             std::string_view value = {}, std::string_view data = {}, std::uint8_t flags = 0);
 
   std::vector<Record> records_;
   std::string texts_;
@@ -76,7 +105,12 @@ class Edits {
 
 struct Applied {
   // Each edit's result, in order, as its command gives it (for callers that
-  // mirror the program's exit statuses: 1 when the result is not 0).
+  // mirror the program's exit statuses: 1 when the result is not 0). A
+  // modern edit gives 1 when it found or made what it is about (a set or
+  // add done; an unset, comment or uncomment of a key that is there, an
+  // unset_section of a section that is), 0 when it found nothing (a set
+  // with edit_flags::existing of a missing key, an uncomment with no
+  // commented-out line).
   std::vector<std::int16_t> results;
   // Whether each edit changed the profile: it wrote, commented out or
   // removed a line, added its line or section, removed its section, or
@@ -84,7 +118,10 @@ struct Applied {
   // another edit changes the profile. False for an edit that found nothing
   // to do (a key or pair not there, a pair there already, a list edit that
   // writes nothing, a removal from a missing profile), and for every edit
-  // when the batch leaves the profile's bytes as they were.
+  // when the batch leaves the profile's bytes as they were. For a modern
+  // batch it is exact: whether the edit changed a byte of the profile as
+  // the edits before it left it (a set of the value the line holds already
+  // is false), whatever the edits after it do.
   std::vector<bool> changed;
   // Whether the profile was written (replaced, or created) at all. A batch
   // whose new bytes are the profile's old ones leaves the profile as it is
@@ -122,7 +159,19 @@ struct Applied {
 //   io         writing, flushing or putting the new contents in place failed
 //   out_of_memory  memory ran out while the batch was carried out (no
 //              temporary file is left)
-[[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits);
+//
+// A batch that mixes classic and modern edits is refused ("a batch mixes
+// classic and modern edits"). A modern batch changes only the lines its
+// edits are about: every other byte stays where it is.
+struct ApplyOptions {
+  // false: a missing profile is Error::missing, and nothing is made.
+  bool create = true;
+  // How long to wait for another writer's lock; the engine's 10 s when
+  // not given.
+  std::optional<std::chrono::milliseconds> lock_timeout;
+};
+[[nodiscard]] Result<Applied> apply(const FileName& file, const Edits& edits,
+                                    const ApplyOptions& options = {});
 
 // What a batch makes of a profile's text held in memory.
 struct Edited {

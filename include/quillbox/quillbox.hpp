@@ -32,5 +32,6 @@
 #include <quillbox/file_name.hpp>
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/syntax.hpp>
 #include <quillbox/temporary_files.hpp>
 #include <quillbox/verbs.hpp>

@@ -34,6 +34,7 @@
 #include <optional>
 #include <quillbox/file_name.hpp>
 #include <quillbox/result.hpp>
+#include <quillbox/syntax.hpp>
 #include <quillbox/value_as.hpp>
 #include <string>
 #include <string_view>
@@ -48,16 +49,27 @@ class ProfileText;
 // A profile read whole into memory. Every view it hands out points into the
 // profile's own text: it stays valid while the profile lives, also after the
 // profile has been moved (views then point into the profile moved to).
+//
+// Read in the modern syntax (<quillbox/syntax.hpp>), sections() gives each
+// section name once, in the order of its first appearance (the section ""
+// first when keys stand before the first header); keys() each key of all
+// the section's occurrences once, in the order of its first appearance;
+// value() the value of the key's last line, "" for a key without "=" or
+// with an empty value (present), nullopt for an absent key or section.
 class Profile {
  public:
-  [[nodiscard]] static Result<Profile> load(const FileName& file);
+  [[nodiscard]] static Result<Profile> load(const FileName& file, Syntax syntax = Syntax::classic);
 
   // The profile that a file holding the bytes of text would load as: the
   // same lines, marks, encodings and sections, by the same rules (on
   // Windows a text without a mark that is not UTF-8 is in the ANSI code
   // page here too). The profile holds its own copy of the text. Fails only
   // with Error::out_of_memory.
-  [[nodiscard]] static Result<Profile> parse(std::string_view text);
+  [[nodiscard]] static Result<Profile> parse(std::string_view text,
+                                             Syntax syntax = Syntax::classic);
+
+  // The syntax it was read in.
+  Syntax syntax() const;
 
   // The name of every section header line, in file order, repeats included:
   // after "[" up to the first "]" or the line's end.
@@ -72,6 +84,11 @@ class Profile {
   // name, blanks after the "=" skipped. An empty value there is no value:
   // nullopt, as for an absent key, section, or an empty name of either.
   std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+
+  // Every line's value of the key, in file order: in the modern syntax all
+  // its lines in all the section's occurrences, in the classic one the
+  // value() of its first line (none where value() gives none).
+  std::vector<std::string_view> values(std::string_view section, std::string_view key) const;
 
   // The value, as value() gives it, read as T by the rules of value_as
   // (<quillbox/value_as.hpp>): nullopt where value() gives none and where
@@ -122,6 +139,13 @@ class Profile {
 [[nodiscard]] Result<std::optional<std::string>> value(const FileName& file,
                                                        std::string_view section,
                                                        std::string_view key);
+
+// The same look-up in the syntax given; a modern one reads the whole file,
+// for the key's last line counts. The memory used is bounded by the
+// longest line.
+[[nodiscard]] Result<std::optional<std::string>> value(const FileName& file,
+                                                       std::string_view section,
+                                                       std::string_view key, Syntax syntax);
 
 // The streamed value read as T by the rules of value_as: nullopt where
 // value() finds none and where the value is no T; value()'s failures as

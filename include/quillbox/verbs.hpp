@@ -24,6 +24,13 @@ enum class Verb : std::uint8_t {
   add_to_list,       // add_to_list                add_to_profile_list
   remove_from_list,  // remove_from_list           remove_from_profile_list
   replace_in_list,   // replace_in_list            replace_in_profile_list
+  // Edits of the modern syntax (<quillbox/syntax.hpp>), with their command.
+  set,            // set: the key's last line takes the value, or a line is added
+  add,            // add: another line of the key, after its last one
+  unset,          // unset FILE SECTION KEY: every line of the key goes
+  unset_section,  // unset FILE SECTION: every occurrence of the section goes
+  comment,        // comment: every line of the key is commented out
+  uncomment,      // uncomment: a commented-out line of the key becomes live
   // Reading.
   read,           // read                       read_profile_string
   read_section,   // read_section               print_profile_section
@@ -38,13 +45,22 @@ enum class Verb : std::uint8_t {
 // Edits::add queues it and Edits::operator[] gives it back. `value` is the
 // value of the writes and the pairs, and the element of the list verbs;
 // `data` is what replace_in_list puts in its place. Texts a verb does not
-// take are empty.
+// take are empty. `flags` are the edit_flags of a modern set (0 for any
+// other verb).
 struct Request {
   Verb verb;
   std::string_view section;
   std::string_view key;
   std::string_view value;
   std::string_view data;
+  std::uint8_t flags = 0;
 };
+
+// What a modern set does beside writing its value.
+namespace edit_flags {
+inline constexpr std::uint8_t all = 1;        // every line of the key becomes one
+inline constexpr std::uint8_t existing = 2;   // only a key that is there is set
+inline constexpr std::uint8_t uncomment = 4;  // a commented-out line of it becomes the setting
+}  // namespace edit_flags
 
 }  // namespace quillbox

@@ -154,6 +154,13 @@ std::int16_t run_command(const GeneratedEdit& e, const char* file) {
     case Kind::clean_up:
     case Kind::merge:
       break;  // not generated: no edits
+    case Kind::set:
+    case Kind::add:
+    case Kind::unset:
+    case Kind::unset_section:
+    case Kind::comment:
+    case Kind::uncomment:
+      break;  // not generated: the modern edits have a differential test of their own
   }
   return -1;
 }

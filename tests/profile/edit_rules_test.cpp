@@ -24,22 +24,7 @@ class LayoutKeepingSyntax : public ClassicSyntax {
   bool holds_back(LineClass kind, std::string_view line) const {
     return kind == LineClass::comment || ClassicSyntax::holds_back(kind, line);
   }
-  class HeldLines {
-   public:
-    void hold(std::string_view line) { lines_.emplace_back(line); }
-    template <typename Output>
-    void give_back(Output& output) {
-      for (const std::string& line : lines_) output.write_line(line);
-      lines_.clear();
-    }
-    template <typename Output>
-    void end_profile(Output& output) {
-      give_back(output);
-    }
-
-   private:
-    std::vector<std::string> lines_;
-  };
+  using HeldLines = LinesHeldAsTheyStand;
 };
 
 // The section's lines (its header first) through the rules for one

@@ -19,11 +19,15 @@ std::string_view line_at(const char* text, std::size_t size, std::size_t start) 
 
 }  // namespace
 
-std::unique_ptr<ProfileText> ProfileText::read(LineReader& input) {
+std::unique_ptr<ProfileText> ProfileText::read(LineReader& input, Syntax syntax) {
   std::optional<TextBlock> block = TextBlock::read(input);
   if (!block) return nullptr;
   std::unique_ptr<ProfileText> text(new ProfileText(std::move(*block)));
-  text->index();
+  if (syntax == Syntax::modern) {
+    text->modern_ = std::make_unique<const ModernIndex>(text->text_.text());
+  } else {
+    text->index();
+  }
   return text;
 }
 

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <quillbox/reading.hpp>
+#include <quillbox/syntax.hpp>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "profile/api/modern_index.h"
 #include "profile/core/name_index.h"
 #include "profile/core/text_block.h"
 
@@ -29,8 +31,13 @@ class ProfileText {
     std::size_t end;
   };
 
-  // Reads every line of input by the line rules; nullptr when a read failed.
-  static std::unique_ptr<ProfileText> read(LineReader& input);
+  // Reads every line of input by the line rules and indexes it in the
+  // syntax; nullptr when a read failed.
+  static std::unique_ptr<ProfileText> read(LineReader& input, Syntax syntax = Syntax::classic);
+
+  Syntax syntax() const { return modern_ ? Syntax::modern : Syntax::classic; }
+  // The index of a profile read in the modern syntax; nullptr for the classic one.
+  const ModernIndex* modern() const { return modern_.get(); }
 
   // The text of a loaded profile; nullptr for one that was moved from.
   static const ProfileText* of(const Profile& profile) { return profile.text_.get(); }
@@ -78,6 +85,7 @@ class ProfileText {
   // of text the number of the first key line beyond it.
   std::vector<std::uint32_t> key_starts_;
   std::vector<std::size_t> key_start_wraps_;
+  std::unique_ptr<const ModernIndex> modern_;
 };
 
 }  // namespace quillbox

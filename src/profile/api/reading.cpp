@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "profile/api/profile_text.h"
 #include "profile/core/failure.h"
+#include "profile/core/modern_syntax.h"
 #include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
 #include "text/line_reader.h"
@@ -39,32 +40,69 @@ Result<T> read_profile(const FileName& file, Read read) {
   });
 }
 
+// The value of the key's last line in all the section's occurrences.
+std::optional<std::string> last_modern_value(LineReader& reader, std::string_view section,
+                                             std::string_view key) {
+  const ModernSyntax syntax;
+  std::optional<std::string> found;
+  bool inside = section.empty();
+  std::string_view line;
+  while (reader.next(line)) {
+    std::string_view name;
+    const LineClass kind = syntax.classify(line, name);
+    if (kind == LineClass::section_header) {
+      inside = syntax.opens(line, section);
+    } else if (inside && kind == LineClass::key && names_equal(name, key)) {
+      found.emplace(syntax.value_of(line));
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 void Profile::Release::operator()(const ProfileText* text) const {
   delete text;
 }
 
-Result<Profile> Profile::load(const FileName& file) {
+Result<Profile> Profile::load(const FileName& file, Syntax syntax) {
   return read_profile<Profile>(file, [&](LineReader& reader) -> Result<Profile> {
-    std::unique_ptr<ProfileText> text = ProfileText::read(reader);
+    std::unique_ptr<ProfileText> text = ProfileText::read(reader, syntax);
     if (!text) return read_failure(file);
     return Profile(std::unique_ptr<const ProfileText, Release>(text.release()));
   });
 }
 
-Result<Profile> Profile::parse(std::string_view text) {
+Result<Profile> Profile::parse(std::string_view text, Syntax syntax) {
   return or_out_of_memory<Profile>([&]() -> Result<Profile> {
     LineReader reader(text);
-    std::unique_ptr<ProfileText> read = ProfileText::read(reader);
+    std::unique_ptr<ProfileText> read = ProfileText::read(reader, syntax);
     if (!read) return Error::unreadable;  // a text in memory always reads
     return Profile(std::unique_ptr<const ProfileText, Release>(read.release()));
   });
 }
 
+Syntax Profile::syntax() const {
+  return text_ ? text_->syntax() : Syntax::classic;
+}
+
+namespace {
+
+const ModernIndex::Key* modern_key(const ModernIndex& index, std::string_view section,
+                                   std::string_view key) {
+  const ModernIndex::Section* found = index.find(section);
+  return found == nullptr ? nullptr : ModernIndex::find_key(*found, key);
+}
+
+}  // namespace
+
 std::vector<std::string_view> Profile::sections() const {
   std::vector<std::string_view> names;
   if (!text_) return names;
+  if (const ModernIndex* modern = text_->modern()) {
+    for (const ModernIndex::Section& section : modern->sections()) names.push_back(section.name);
+    return names;
+  }
   names.reserve(text_->section_count());
   for (std::size_t s = 0; s < text_->section_count(); ++s) names.push_back(text_->section_name(s));
   return names;
@@ -72,6 +110,12 @@ std::vector<std::string_view> Profile::sections() const {
 
 std::vector<std::string_view> Profile::keys(std::string_view section) const {
   std::vector<std::string_view> names;
+  if (const ModernIndex* modern = text_ ? text_->modern() : nullptr) {
+    const ModernIndex::Section* found = modern->find(section);
+    if (found == nullptr) return names;
+    for (const ModernIndex::Key& key : found->keys) names.push_back(key.name);
+    return names;
+  }
   std::size_t found = text_ ? text_->find_section(section) : ProfileText::kNone;
   if (found == ProfileText::kNone) return names;
   ProfileText::KeyRange keys = text_->keys(found);
@@ -84,6 +128,11 @@ std::vector<std::string_view> Profile::keys(std::string_view section) const {
 
 std::optional<std::string_view> Profile::value(std::string_view section,
                                                std::string_view key) const {
+  if (const ModernIndex* modern = text_ ? text_->modern() : nullptr) {
+    const ModernIndex::Key* found = modern_key(*modern, section, key);
+    if (found == nullptr) return std::nullopt;
+    return found->values.back();
+  }
   std::size_t found = text_ && !key.empty() ? text_->find_section(section) : ProfileText::kNone;
   if (found == ProfileText::kNone) return std::nullopt;
   ProfileText::KeyRange keys = text_->keys(found);
@@ -96,6 +145,29 @@ std::optional<std::string_view> Profile::value(std::string_view section,
     return value;
   }
   return std::nullopt;
+}
+
+std::vector<std::string_view> Profile::values(std::string_view section,
+                                              std::string_view key) const {
+  if (const ModernIndex* modern = text_ ? text_->modern() : nullptr) {
+    const ModernIndex::Key* found = modern_key(*modern, section, key);
+    if (found == nullptr) return {};
+    return found->values;
+  }
+  std::optional<std::string_view> first = value(section, key);
+  if (!first) return {};
+  return {*first};
+}
+
+Result<std::optional<std::string>> value(const FileName& file, std::string_view section,
+                                         std::string_view key, Syntax syntax) {
+  if (syntax == Syntax::classic) return value(file, section, key);
+  using Found = std::optional<std::string>;
+  return read_profile<Found>(file, [&](LineReader& reader) -> Result<Found> {
+    Found found = last_modern_value(reader, section, key);
+    if (reader.failed()) return read_failure(file);
+    return found;
+  });
 }
 
 Result<std::optional<std::string>> value(const FileName& file, std::string_view section,

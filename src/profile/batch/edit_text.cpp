@@ -4,6 +4,7 @@
 
 #include "profile/batch/queued_edits.h"
 #include "profile/core/failure.h"
+#include "profile/modern/modern_pass.h"
 #include "profile/write/safe_replacement.h"
 #include "text/line_reader.h"
 #include "text/line_writer.h"
@@ -19,7 +20,7 @@ Failure text_refused(std::string_view reason) {
 
 // The batch, which can be carried out, over the text as over a profile
 // that holds it.
-Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
+Result<Edited> edit_source(std::string_view text, const Edits& queued, const EditSource& edits) {
   Edited edited{{}, nothing_applied(edits.size())};
   if (edits.size() == 0) {
     edited.text = text;
@@ -28,7 +29,9 @@ Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
   EditResults results(edited.applied.results, edited.applied.changed);
   LineReader input(text);
   LineWriter output(edited.text);
-  Replacement replacement = run_pass(input, output, batch_pass(edits, results, false));
+  const bool modern = queued.syntax() == Syntax::modern;
+  Replacement replacement = run_pass(
+      input, output, modern ? modern_pass(edits, results) : batch_pass(edits, results, false));
   if (replacement.outcome == Outcome::unchanged) {
     // The bytes stay as they were, as the file would.
     edited.text = text;
@@ -36,8 +39,15 @@ Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
   }
   if (replacement.outcome != Outcome::done) return text_refused(replacement.reason);
   edited.applied.written = true;
-  // Edits that give the old bytes again leave them, as they leave a file.
-  if (edited.text == text) count_as_unchanged(edited.applied);
+  // Edits that give the old bytes again leave them, as they leave a file
+  // (a modern batch keeps its changes, as apply() does).
+  if (edited.text == text) {
+    if (modern) {
+      edited.applied.written = false;
+    } else {
+      count_as_unchanged(edited.applied);
+    }
+  }
   return edited;
 }
 
@@ -46,7 +56,7 @@ Result<Edited> edit_source(std::string_view text, const EditSource& edits) {
 Result<Edited> edit_text(std::string_view text, const Edits& edits) {
   if (std::optional<std::string> why = why_batch_unwritable(edits)) return text_refused(*why);
   try {
-    return edit_source(text, QueuedEdits(edits));
+    return edit_source(text, edits, QueuedEdits(edits));
   } catch (const std::bad_alloc&) {
     return out_of_memory();
   }

@@ -8,6 +8,13 @@
 namespace quillbox {
 
 std::optional<std::string> why_batch_unwritable(const Edits& edits) {
+  std::size_t modern = 0;
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (traits_of(edits[i].verb).modern) ++modern;
+  }
+  if (modern != 0 && modern != edits.size()) {
+    return std::string("a batch mixes classic and modern edits");
+  }
   for (std::size_t i = 0; i < edits.size(); ++i) {
     const Request edit = edits[i];
     if (!traits_of(edit.verb).is_edit) return std::string("a batch holds edits only");
@@ -28,11 +35,6 @@ void count_as_unchanged(Applied& applied) {
   applied.written = false;
 }
 
-namespace {
-
-// Each edit that changed the profile put its texts into it, whether or not
-// a later edit undid them: as each edit on its own would be, the batch is
-// refused when one of those has no form in the profile's encoding.
 void check_texts_put_in(const EditSource& edits, const EditResults& results, LineWriter& output) {
   for (std::size_t i = 0; i < edits.size(); ++i) {
     if (!results.changed(i)) continue;
@@ -42,8 +44,6 @@ void check_texts_put_in(const EditSource& edits, const EditResults& results, Lin
     output.check_unwritten(written_text(edit));
   }
 }
-
-}  // namespace
 
 ProfilePass batch_pass(const EditSource& edits, EditResults& results, bool missing) {
   return

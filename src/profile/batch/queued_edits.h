@@ -12,6 +12,8 @@
 
 namespace quillbox {
 
+class LineWriter;
+
 // The queued edits of a batch, handed out as they stand.
 class QueuedEdits final : public EditSource {
  public:
@@ -33,6 +35,11 @@ Applied nothing_applied(std::size_t size);
 // A batch whose new bytes are the profile's old ones changed nothing, and
 // wrote nothing, whatever its edits did on the way; their results stay.
 void count_as_unchanged(Applied& applied);
+
+// Each edit that changed the profile put its texts into it, whether or not
+// a later edit undid them: as each edit on its own would be, the batch is
+// refused when one of those has no form in the profile's encoding.
+void check_texts_put_in(const EditSource& edits, const EditResults& results, LineWriter& output);
 
 // The pass that carries out the batch over a profile's lines, each edit's
 // result and change going to results. It abandons the replacement when no

@@ -259,8 +259,16 @@ class EditRules {
       case Verb::list_keys:
       case Verb::clean_up:
       case Verb::merge:
+      case Verb::set:
+      case Verb::add:
+      case Verb::unset:
+      case Verb::unset_section:
+      case Verb::comment:
+      case Verb::uncomment:
         // Never the request of a key line: rules C and B carry out the
-        // first two, a list edit runs as the write of its value.
+        // first two, a list edit runs as the write of its value, and the
+        // modern edits are planned over the whole profile first
+        // (profile/modern/).
         line.copy_to(output_);
         break;
     }

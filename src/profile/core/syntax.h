@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "profile/line_syntax.h"
 
@@ -26,6 +28,25 @@ struct NewKeyLine {
   std::string_view value;
   bool quoted = false;     // the value in double quotes
   std::string_view after;  // more text after the value
+};
+
+// Lines held back that come back as they stand, at the profile's end too
+// (a syntax whose blank and comment lines all wait at a section's end).
+class LinesHeldAsTheyStand {
+ public:
+  void hold(std::string_view line) { lines_.emplace_back(line); }
+  template <typename Output>
+  void give_back(Output& output) {
+    for (const std::string& line : lines_) output.write_line(line);
+    lines_.clear();
+  }
+  template <typename Output>
+  void end_profile(Output& output) {
+    give_back(output);
+  }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 class ClassicSyntax {

@@ -2,6 +2,7 @@
 // the one table that the engine decides by.
 #pragma once
 
+#include <cstdint>
 #include <quillbox/verbs.hpp>
 #include <string_view>
 
@@ -27,6 +28,7 @@ struct VerbTraits {
   bool adds_lines = false;
   WrittenText written = WrittenText::nothing;
   bool changes_profile = false;  // it may replace or create the profile
+  bool modern = false;           // an edit of the modern syntax
 };
 
 constexpr VerbTraits traits_of(Verb verb) {
@@ -75,6 +77,21 @@ constexpr VerbTraits traits_of(Verb verb) {
               .is_list_edit = true,
               .written = WrittenText::data,
               .changes_profile = true};
+    case Verb::set:
+    case Verb::add:
+      return {.is_edit = true,
+              .takes_key = true,
+              .takes_value = true,
+              .adds_lines = true,
+              .written = WrittenText::value,
+              .changes_profile = true,
+              .modern = true};
+    case Verb::unset:
+    case Verb::comment:
+    case Verb::uncomment:
+      return {.is_edit = true, .takes_key = true, .changes_profile = true, .modern = true};
+    case Verb::unset_section:
+      return {.is_edit = true, .changes_profile = true, .modern = true};
     case Verb::read:
       return {.takes_key = true};
     case Verb::read_section:
@@ -106,15 +123,17 @@ constexpr std::string_view written_text(const Request& request) {
 constexpr Request texts_taken(const Request& request) {
   const VerbTraits traits = traits_of(request.verb);
   const bool takes_section = request.verb != Verb::clean_up && request.verb != Verb::list_sections;
-  return {request.verb, takes_section ? request.section : std::string_view(),
+  return {request.verb,
+          takes_section ? request.section : std::string_view(),
           traits.takes_key ? request.key : std::string_view(),
           traits.takes_value ? request.value : std::string_view(),
-          traits.written == WrittenText::data ? request.data : std::string_view()};
+          traits.written == WrittenText::data ? request.data : std::string_view(),
+          request.verb == Verb::set ? request.flags : std::uint8_t{0}};
 }
 
 // The write that stores a list edit's new value.
 constexpr Request write_of_list(const Request& edit, std::string_view value) {
-  return {Verb::write, edit.section, edit.key, value, {}};
+  return {Verb::write, edit.section, edit.key, value, {}, 0};
 }
 
 }  // namespace quillbox

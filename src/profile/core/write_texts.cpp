@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "profile/core/verb_traits.h"
+#include "profile/line_syntax.h"
 
 namespace quillbox {
 namespace {
@@ -53,10 +54,52 @@ std::optional<std::string> key_refusal(std::string_view key) {
   return std::nullopt;
 }
 
+bool has_outer_blanks(std::string_view text) {
+  return !text.empty() && (is_blank(text.front()) || is_blank(text.back()));
+}
+
+// The modern syntax trims names and values and takes "#" for a comment too;
+// the section "" is the one before the first header.
+std::optional<std::string> modern_section_refusal(std::string_view section) {
+  if (auto broken = line_break_in("the section name", section)) return broken;
+  if (holds(section, ']')) return "the section name holds \"]\", which would end it there";
+  if (has_outer_blanks(section)) {
+    return "the section name begins or ends with a blank, which would be read without it";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> modern_key_refusal(std::string_view key) {
+  if (key.empty()) return "the key is empty";
+  if (auto broken = line_break_in("the key", key)) return broken;
+  if (holds(key, '=')) return "the key holds \"=\", which would end it there";
+  if (has_outer_blanks(key))
+    return "the key begins or ends with a blank, which would be read without it";
+  if (key.front() == '[') return "the key begins with \"[\", which makes a section header of it";
+  if (key.front() == ';' || key.front() == '#') {
+    return "the key begins with a comment character, which makes a comment of it";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> modern_refusal(const Request& request) {
+  const VerbTraits traits = traits_of(request.verb);
+  if (auto refused = modern_section_refusal(request.section)) return refused;
+  if (traits.takes_key) {
+    if (auto refused = modern_key_refusal(request.key)) return refused;
+  }
+  if (auto broken = line_break_in("the value", written_text(request))) return broken;
+  if (has_outer_blanks(written_text(request))) {
+    return "the value begins or ends with a blank, which would be read without it";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> why_unwritable(const Request& request) {
   const VerbTraits traits = traits_of(request.verb);
+  if (traits.modern) return modern_refusal(request);
   if (auto refused = section_refusal(request.section)) return refused;
   if (traits.takes_key) {
     if (auto refused = key_refusal(request.key)) return refused;

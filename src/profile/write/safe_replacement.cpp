@@ -249,13 +249,14 @@ Result<std::int16_t> result_of(const Replacement& replacement, const FileName& f
 }
 
 Replacement replace_or_create_reporting(const FileName& file, const ProfilePass& existing,
-                                        const ProfilePass* missing) {
+                                        const ProfilePass* missing, long long wait_ms) {
   if (file.empty()) {
     return refused_for(Outcome::missing, Action::read, "the file name is empty");
   }
   // Another writer may replace or create the profile while this one waits;
   // each time, this one tries again, until its wait for the lock runs out.
-  long long deadline = platform::monotonic_milliseconds() + platform::lock_wait_limit();
+  if (wait_ms < 0) wait_ms = platform::lock_wait_limit();
+  long long deadline = platform::monotonic_milliseconds() + wait_ms;
   Replacement report;
   do {
     if (try_once(file, existing, missing, deadline, report) == Attempt::done) return report;

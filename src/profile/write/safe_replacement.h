@@ -76,8 +76,10 @@ Replacement run_pass(LineReader& input, LineWriter& output, const ProfilePass& p
 // `missing` over an empty input and creates the profile with its output,
 // unless another process creates it first: then `existing` runs over that
 // profile. On any failure every file is left as it was.
+// `wait_ms`: how long to wait for the lock, the engine's own limit when
+// negative.
 Replacement replace_or_create_reporting(const FileName& file, const ProfilePass& existing,
-                                        const ProfilePass* missing);
+                                        const ProfilePass* missing, long long wait_ms = -1);
 
 // The same, giving the pass's result, or 0 on any failure.
 std::int16_t replace_or_create(const FileName& file, const ProfilePass& existing,

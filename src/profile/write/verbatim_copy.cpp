@@ -39,6 +39,20 @@ bool copies_verbatim(std::string_view lines, bool crlf, StoredUnit unit) {
   return true;
 }
 
+std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size_t count) {
+  std::string_view lines = input.stored_lines();
+  const StoredUnit unit = input.stored_unit();
+  std::size_t end = 0;
+  std::size_t copied = 0;
+  for (; copied < count; ++copied) {
+    std::size_t feed = find_unit(lines, '\n', unit, end);
+    if (feed == std::string_view::npos) break;
+    end = feed + width_of(unit);
+  }
+  if (copied > 0) copy_buffered(input, output, lines.substr(0, end));
+  return copied;
+}
+
 void copy_rest(LineReader& input, LineWriter& output) {
   std::string_view line;
   for (;;) {

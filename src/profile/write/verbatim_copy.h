@@ -3,6 +3,7 @@
 // copying the lines one by one through a LineWriter.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "text/stored_units.h"
@@ -16,6 +17,10 @@ class LineWriter;
 // each ended by a line feed) with the writer's line end give exactly these
 // bytes?
 bool copies_verbatim(std::string_view lines, bool crlf, StoredUnit unit = StoredUnit::byte);
+
+// Copies up to `count` of the whole lines already buffered in input to
+// output unchanged; the number copied, 0 when none is buffered.
+std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size_t count);
 
 // Copies every remaining line of input to output unchanged.
 void copy_rest(LineReader& input, LineWriter& output);

@@ -1,0 +1,134 @@
+#include "profile/modern/modern_pass.h"
+
+#include <string_view>
+
+#include "profile/batch/queued_edits.h"
+#include "profile/modern/modern_plan.h"
+#include "profile/write/verbatim_copy.h"
+#include "text/line_reader.h"
+#include "text/line_writer.h"
+
+namespace quillbox {
+namespace {
+
+// Writes lines with their line ends held back by one line, so that a last
+// line without a line feed keeps going without one when nothing follows it.
+class LineCopy {
+ public:
+  LineCopy(LineReader& input, LineWriter& output) : input_(input), output_(output) {}
+
+  // Copies up to `count` old lines as they stand; the number copied.
+  std::size_t copy(std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      end_line();
+      std::size_t copied = copy_buffered_lines(input_, output_, count - done);
+      if (copied > 0) {
+        done += copied;
+        continue;
+      }
+      std::string_view line;
+      if (!input_.next(line)) break;
+      output_.write(line);
+      held_ = true;
+      unended_ = !input_.last_had_line_feed();
+      ++done;
+    }
+    return done;
+  }
+
+  // Passes over up to `count` old lines.
+  std::size_t skip(std::size_t count) {
+    std::size_t done = 0;
+    std::string_view line;
+    while (done < count && input_.next(line)) ++done;
+    return done;
+  }
+
+  // The next old line, as it stands or as the plan has it.
+  void keep(const PlannedLine& planned) {
+    std::string_view line;
+    if (!input_.next(line)) return;
+    end_line();
+    if (planned.replaced) {
+      output_.keep_forms_of(line);
+      output_.write(planned.text);
+      output_.keep_forms_of({});
+    } else {
+      output_.write(line);
+    }
+    held_ = true;
+    unended_ = !input_.last_had_line_feed();
+  }
+
+  void add(std::string_view text) {
+    end_line();
+    output_.write(text);
+    held_ = true;
+    unended_ = false;
+  }
+
+  void finish() {
+    if (!unended_) end_line();
+  }
+
+ private:
+  void end_line() {
+    if (held_) output_.end_line();
+    held_ = false;
+  }
+
+  LineReader& input_;
+  LineWriter& output_;
+  bool held_ = false;     // a line is written but not yet its line end
+  bool unended_ = false;  // ... and it is the old last line, which had none
+};
+
+void copy_with_plan(LineReader& input, LineWriter& output, const ModernPlan& plan) {
+  LineCopy copy(input, output);
+  std::size_t at = 0;  // the number of the next old line
+  for (const Occurrence* occurrence : plan.in_order()) {
+    at += copy.copy(occurrence->first - at);
+    for (const PlannedLine& line : occurrence->lines) {
+      if (line.origin == kAddedLine) {
+        copy.add(line.text);
+        continue;
+      }
+      at += copy.skip(line.origin - at);
+      copy.keep(line);
+      ++at;
+    }
+    at += copy.skip(occurrence->end - at);
+  }
+  copy.copy(static_cast<std::size_t>(-1));
+  copy.finish();
+}
+
+constexpr std::string_view kNoSecondRead = "the profile could not be read again from its start";
+
+}  // namespace
+
+ProfilePass modern_pass(const EditSource& edits, EditResults& results) {
+  return [&edits, &results](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
+    results.clear();
+    ModernPlan plan(edits);
+    std::string_view line;
+    while (input.next(line)) plan.take(line);
+    plan.end_scan();
+    if (input.failed()) return 0;
+    plan.carry_out(edits, results);
+    if (!plan.changed()) {
+      ok = false;
+      return 0;
+    }
+    if (!input.rewind()) {
+      output.refuse(kNoSecondRead);
+      return 0;
+    }
+    copy_with_plan(input, output, plan);
+    check_texts_put_in(edits, results, output);
+    return 1;
+  };
+}
+
+}  // namespace quillbox
