@@ -11,7 +11,9 @@
 namespace quillbox::cli {
 
 // The command word and the five operands that a command can use; the
-// words after them are dropped.
+// words after them are dropped, but for a command that reads options,
+// which takes every word of the command line (a response file gives it six
+// at most).
 inline constexpr std::size_t kMostWords = 6;
 
 struct CommandWords {

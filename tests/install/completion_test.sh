@@ -14,7 +14,8 @@ if [ -z "$library" ]; then
   bash -c '
     source "$1"
     status=0
-    while read -r name alias minimum; do
+    while read -r name alias minimum rules; do
+      [ "$rules" = options ] && continue
       for word in "$name" "$alias"; do
         [ "$word" = "-" ] && continue
         kinds=($(_quillbox_operand_kinds "$word")) || kinds=(unknown)

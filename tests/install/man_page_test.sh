@@ -53,7 +53,8 @@ while IFS= read -r entry; do
 done <<<"$entries"
 
 declare -A table_names table_aliases
-while read -r name alias minimum; do
+while read -r name alias minimum rules; do
+  [ "$rules" = options ] && continue
   table_names[$name]=1
   [ "$alias" = "-" ] || table_aliases[$name]="${table_aliases[$name]-} $alias"
   if [ -z "${entry_operands[$name]+set}" ]; then
