@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <quillbox/result.hpp>
 #include <quillbox/verbs.hpp>
 
 #include "cli/json_reader.h"
@@ -52,16 +53,18 @@ std::string read_fields(const JsonValue& object, EditFields& fields) {
     const bool flag = std::any_of(kFlags.begin(), kFlags.end(),
                                   [&name](const auto& entry) { return entry.first == name; });
     if (flag) {
-      if (value.kind != Kind::boolean) return "has \"" + name + "\" that is not true or false";
+      if (value.kind != Kind::boolean)
+        return "has \"" + escape_controls(name) + "\" that is not true or false";
       for (const auto& [flag_name, bit] : kFlags) {
         if (flag_name == name && value.boolean) fields.flags |= bit;
       }
       continue;
     }
-    if (value.kind != Kind::string) return "has \"" + name + "\" that is no string";
+    if (value.kind != Kind::string)
+      return "has \"" + escape_controls(name) + "\" that is no string";
     if (name == "op") {
       fields.op = op_named(value.text);
-      if (!fields.op) return "has the unknown op \"" + value.text + "\"";
+      if (!fields.op) return "has the unknown op \"" + escape_controls(value.text) + "\"";
     } else if (name == "section") {
       fields.section = value.text;
     } else if (name == "key") {
@@ -69,7 +72,7 @@ std::string read_fields(const JsonValue& object, EditFields& fields) {
     } else if (name == "value") {
       fields.value = value.text;
     } else {
-      return "has the unknown member \"" + name + "\"";
+      return "has the unknown member \"" + escape_controls(name) + "\"";
     }
   }
   return {};

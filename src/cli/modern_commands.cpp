@@ -11,6 +11,7 @@
 #include "cli/modern_options.h"
 #include "cli/modern_usage.h"
 #include "cli/profile_listing.h"
+#include "cli/program_name.h"
 #include "platform/standard_streams.h"
 
 namespace quillbox::cli {
@@ -50,7 +51,11 @@ Prepared prepare(const Operands& op, const CommandGrammar& grammar) {
         status::report(status::wrong_use, std::string(grammar.command) + ": a word is not text"));
   }
   Result<CommandOptions> options = read_command_options(op.words(), grammar);
-  if (!options) return ended(status::report(status::wrong_use, options.message()));
+  if (!options) {
+    return ended(status::report(status::wrong_use, options.message() + " (see '" +
+                                                       std::string(program_base_name()) + " " +
+                                                       std::string(grammar.command) + " --help')"));
+  }
   if (options->help) {
     const bool written =
         platform::write_to_stream(platform::kStandardOutput, modern_usage(grammar.command));

@@ -36,8 +36,7 @@ constexpr auto kFormats = std::to_array<std::pair<std::string_view, Format>>({
 });
 
 Failure wrong_use(const CommandGrammar& grammar, std::string_view what) {
-  return Failure(Error::refused, std::string(grammar.command) + ": " + std::string(what) +
-                                     " (see '" + std::string(grammar.command) + " --help')");
+  return Failure(Error::refused, std::string(grammar.command) + ": " + std::string(what));
 }
 
 const OptionRow* find_option(std::string_view word) {
