@@ -21,14 +21,14 @@ class LineCopy {
   std::size_t copy(std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-      end_line();
-      std::size_t copied = copy_buffered_lines(input_, output_, count - done);
-      if (copied > 0) {
-        done += copied;
+      if (!input_.stored_lines().empty()) {
+        end_line();
+        done += copy_buffered_lines(input_, output_, count - done);
         continue;
       }
       std::string_view line;
       if (!input_.next(line)) break;
+      end_line();
       output_.write(line);
       held_ = true;
       unended_ = !input_.last_had_line_feed();
