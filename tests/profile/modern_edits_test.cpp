@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/utf16_stored.h"
 
 namespace quillbox {
 namespace {
@@ -26,6 +27,13 @@ struct Case {
   std::vector<std::int16_t> results;
   std::vector<bool> changed;
 };
+
+// A new profile takes the system's line end.
+#ifdef _WIN32
+const std::string kNewLineEnd = "\r\n";
+#else
+const std::string kNewLineEnd = "\n";
+#endif
 
 std::vector<Case> cases() {
   const std::string php = "[PHP]\n; the limit\nengine = On\nmemory_limit = 128M\n\n[Date]\n";
@@ -158,7 +166,12 @@ std::vector<Case> cases() {
        "[a]\r\nk = 2\r\nn = 3\r\n",
        {1, 1},
        {true, true}},
-      {"a new profile", "", Edits().set("s", "k", "v"), "[s]\nk = v\n", {1}, {true}},
+      {"a new profile",
+       "",
+       Edits().set("s", "k", "v"),
+       "[s]" + kNewLineEnd + "k = v" + kNewLineEnd,
+       {1},
+       {true}},
   };
 }
 
@@ -247,6 +260,27 @@ TEST(ModernEdits, TheResultReadsBackAsEachLastEditMeant) {
   }
 }
 
+// A UTF-16 profile stays UTF-16, with its mark and CR LF, and its other
+// lines keep their bytes.
+TEST(ModernEdits, AUtf16ProfileIsEditedInUtf16) {
+  const std::string before =
+      "[PHP]\r\n\xC3\xA4 = \xE4\xB8\xAD\r\nmemory_limit = 128M\r\n;x = 1\r\n";
+  const std::string after =
+      "[PHP]\r\n\xC3\xA4 = \xE4\xB8\xAD\r\nmemory_limit = 256M\r\nx = \xC3\xA9\r\n";
+  for (test::Utf16Order order : {test::Utf16Order::little_endian, test::Utf16Order::big_endian}) {
+    test::TempDir dir;
+    dir.write("p.ini", test::utf16_stored(before, order));
+    Edits edits;
+    edits.set("PHP", "memory_limit", "256M").set("PHP", "x", "\xC3\xA9", uncomment);
+    Result<Applied> applied = quillbox::apply(dir.file("p.ini"), edits);
+    ASSERT_TRUE(applied) << applied.failure().message();
+    EXPECT_EQ(dir.read("p.ini"), test::utf16_stored(after, order));
+    Result<Profile> read = Profile::load(dir.file("p.ini"), Syntax::modern);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value("php", "\xC3\xA4"), "\xE4\xB8\xAD");
+  }
+}
+
 TEST(ModernEdits, OptionsOfApply) {
   test::TempDir dir;
   Result<Applied> refused =
@@ -264,7 +298,7 @@ TEST(ModernEdits, OptionsOfApply) {
                       {.create = true, .lock_timeout = std::chrono::milliseconds(100)});
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->written);
-  EXPECT_EQ(dir.read("new.ini"), "[s]\nk = v\n");
+  EXPECT_EQ(dir.read("new.ini"), "[s]" + kNewLineEnd + "k = v" + kNewLineEnd);
 }
 
 TEST(ModernEdits, TextsThatCannotBeWrittenAndMixedBatchesAreRefused) {
