@@ -334,6 +334,8 @@ def small_workloads(folder, place, tools, settings):
         Command("quillbox read", f"{q} read {original} Window Title", "quillbox", pace,
                 status=1, stdout=value),
     ])
+    read.commands.append(Command("quillbox modern get", f"{tools.modern_bench} get {original} "
+                                 "Window Title", "quillbox", pace, stdout=value))
     if tools.git:
         read.commands.append(Command("git config --get", f"git config -f {git_original} "
                                      "--get window.title", "peer", pace, stdout=value))
@@ -347,11 +349,14 @@ def small_workloads(folder, place, tools, settings):
 
     floor_file, floor_prepare = copy("floor.ini")
     q_file, q_prepare = copy("quillbox.ini")
+    m_file, m_prepare = copy("modern.ini")
     write = Workload(f"small write ({place})", "copy+fsync+rename", [
         Command("copy+fsync+rename", f"{tools.safe_copy} {floor_file}", "floor", pace,
                 prepare=floor_prepare, same_files=[(floor_file, original)]),
         Command("quillbox write", f"{q} write {q_file} Colors Width 12", "quillbox", pace,
                 prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
+        Command("quillbox modern set", f"{tools.modern_bench} set {m_file} Colors Width 12",
+                "quillbox", pace, prepare=m_prepare, same_files=[(m_file, expected)]),
     ])
     if tools.git:
         git_file, git_prepare = copy("git.ini", git_original)
@@ -367,6 +372,8 @@ def small_workloads(folder, place, tools, settings):
 
     add_target(read, "quillbox read", ratio_at_most(1.1, "cat"))
     add_target(write, "quillbox write", ratio_at_most(1.3, "floor"))
+    add_target(read, "quillbox modern get", ratio_at_most(1.1, "cat"))
+    add_target(write, "quillbox modern set", ratio_at_most(1.3, "floor"))
     if tools.git:
         add_target(read, "quillbox read", faster_than("git config --get"))
         add_target(write, "quillbox write", faster_than("git config (set)"))
@@ -395,6 +402,8 @@ def large_workloads(folder, tools, settings):
         Command("cat FILE >/dev/null", f"cat {original}", "floor", pace),
         Command("quillbox read", f"{q} read {original} {r.section} {r.key}", "quillbox", pace,
                 status=1, stdout=r.value + "\n"),
+        Command("quillbox modern get", f"{tools.modern_bench} get {original} {r.section} {r.key}",
+                "quillbox", pace, stdout=r.value + "\n"),
     ])
     if tools.git:
         read.commands.append(Command(
@@ -412,6 +421,7 @@ def large_workloads(folder, tools, settings):
     cp_file = os.path.join(folder, "cp.ini")
     floor_file, floor_prepare = copy("floor.ini")
     q_file, q_prepare = copy("quillbox.ini")
+    m_file, m_prepare = copy("modern.ini")
     write = Workload("large write", "copy+fsync+rename", [
         Command("cp FILE COPY", f"cp {original} {cp_file}", "floor", pace,
                 same_files=[(cp_file, original)]),
@@ -419,6 +429,8 @@ def large_workloads(folder, tools, settings):
                 prepare=floor_prepare, same_files=[(floor_file, original)]),
         Command("quillbox write", f"{q} write {q_file} {w.section} {w.key} {w.value}", "quillbox",
                 pace, prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
+        Command("quillbox modern set", f"{tools.modern_bench} set {m_file} {w.section} {w.key} "
+                f"{w.value}", "quillbox", pace, prepare=m_prepare, same_files=[(m_file, expected)]),
     ])
     if tools.git:
         git_file, git_prepare = copy("git.ini", git_original)
@@ -438,6 +450,10 @@ def large_workloads(folder, tools, settings):
     add_target(read, "quillbox read", memory_at_most(4 * MIB))
     add_target(write, "quillbox write", ratio_at_most(1.5, "floor"))
     add_target(write, "quillbox write", memory_at_most(4 * MIB))
+    add_target(read, "quillbox modern get", ratio_at_most(2, "cat"))
+    add_target(read, "quillbox modern get", memory_at_most(4 * MIB))
+    add_target(write, "quillbox modern set", ratio_at_most(1.5, "floor"))
+    add_target(write, "quillbox modern set", memory_at_most(4 * MIB))
     return [read, write, *utf16_workloads(folder, tools, settings)]
 
 
@@ -504,6 +520,33 @@ def batch_workload(folder, tools, settings):
                 same_files=[(all_file, all_expected)]),
     ])
     add_target(batch, "quillbox apply", ratio_at_most(3, "quillbox write"))
+    return batch
+
+
+def modern_batch_workload(folder, tools, settings):
+    """One apply of 1,000 modern sets against one modern set, on the batch's profile."""
+    wl.ensure_dir(folder)
+    sections, count = BATCH_SECTIONS, BATCH_WRITES
+    original = os.path.join(folder, "batch.ini")
+    one_expected = os.path.join(folder, "one-written.ini")
+    all_expected = os.path.join(folder, "all-written.ini")
+    requests = wl.batch_requests(sections, count)
+    wl.write_large(original, sections, False)
+    wl.write_large(one_expected, sections, False, requests[0])
+    wl.write_large(all_expected, sections, False, requests)
+    first = requests[0]
+    one_file = os.path.join(folder, "one.ini")
+    all_file = os.path.join(folder, "all.ini")
+    pace = settings.large
+    batch = Workload(f"apply {count:,} modern sets", "quillbox modern set", [
+        Command("quillbox modern set", f"{tools.modern_bench} set {one_file} {first.section} "
+                f"{first.key} {first.value}", "floor", pace, prepare=f"cp {original} {one_file}",
+                same_files=[(one_file, one_expected)]),
+        Command("quillbox modern apply", f"{tools.modern_bench} apply {all_file} {sections} "
+                f"{count} {wl.NEW_VALUE}", "quillbox", pace, prepare=f"cp {original} {all_file}",
+                same_files=[(all_file, all_expected)]),
+    ])
+    add_target(batch, "quillbox modern apply", ratio_at_most(3, "quillbox modern set"))
     return batch
 
 
@@ -802,6 +845,7 @@ class Tools:
     apply_bench: str
     list_bench: str
     load_bench: str
+    modern_bench: str
     git: bool
     crudini: bool
 
@@ -846,6 +890,7 @@ def main():
     parser.add_argument("--apply-bench", required=True, help="quillbox_apply_bench")
     parser.add_argument("--list-bench", required=True, help="quillbox_list_bench")
     parser.add_argument("--load-bench", required=True, help="quillbox_load_bench")
+    parser.add_argument("--modern-bench", required=True, help="quillbox_modern_bench")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
     parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "names",
@@ -859,7 +904,7 @@ def main():
     settings = settings_for(options.quick)
     tools = Tools(os.path.abspath(options.program), os.path.abspath(options.safe_copy),
                   os.path.abspath(options.apply_bench), os.path.abspath(options.list_bench),
-                  os.path.abspath(options.load_bench),
+                  os.path.abspath(options.load_bench), os.path.abspath(options.modern_bench),
                   shutil.which("git") is not None, shutil.which("crudini") is not None)
     disk = wl.ensure_dir(os.path.abspath(options.disk))
     memory_root = "/dev/shm" if os.path.isdir("/dev/shm") else disk
@@ -905,6 +950,9 @@ def main():
                 batch = batch_workload(os.path.join(tmpfs, "batch"), tools, settings)
                 measure(batch, settings, tmpfs)
                 workloads.append(batch)
+                modern = modern_batch_workload(os.path.join(tmpfs, "batch"), tools, settings)
+                measure(modern, settings, tmpfs)
+                workloads.append(modern)
             if "merge" in chosen:
                 workloads += merge_workloads(tmpfs, tools, settings)
             if "merge-memory" in chosen:

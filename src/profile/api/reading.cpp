@@ -48,12 +48,12 @@ std::optional<std::string> last_modern_value(LineReader& reader, std::string_vie
   bool inside = section.empty();
   std::string_view line;
   while (reader.next(line)) {
-    std::string_view name;
-    const LineClass kind = syntax.classify(line, name);
+    const LineClass kind = syntax.kind_of(line);
     if (kind == LineClass::section_header) {
       inside = syntax.opens(line, section);
-    } else if (inside && kind == LineClass::key && names_equal(name, key)) {
-      found.emplace(syntax.value_of(line));
+    } else if (inside && kind == LineClass::key) {
+      const KeyLineParts parts = KeyLineParts::of(line);
+      if (names_equal(parts.name, key)) found.emplace(parts.value);
     }
   }
   return found;

@@ -69,12 +69,17 @@ struct KeyLineParts {
 class ModernSyntax : public ClassicSyntax {
  public:
   LineClass classify(std::string_view line, std::string_view& key) const {
+    const LineClass kind = kind_of(line);
+    if (kind == LineClass::key) key = KeyLineParts::of(line).name;
+    return kind;
+  }
+  // What the line is, from its first byte that is no blank.
+  LineClass kind_of(std::string_view line) const {
     const std::size_t start = first_non_blank(line);
     if (start == line.size()) return LineClass::other;
     const char first = line[start];
     if (first == '[') return LineClass::section_header;
     if (first == ';' || first == '#') return LineClass::comment;
-    key = KeyLineParts::of(line).name;
     return LineClass::key;
   }
 

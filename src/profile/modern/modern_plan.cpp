@@ -5,14 +5,6 @@
 #include <quillbox/verbs.hpp>
 
 namespace quillbox {
-namespace {
-
-bool is_blank_line(std::string_view line) {
-  return first_non_blank(line) == line.size();
-}
-
-}  // namespace
-
 // Every section an edit names is known before the scan; the section "" is
 // there from the first line, and ends at the first header.
 ModernPlan::ModernPlan(const EditSource& edits) {
@@ -32,8 +24,7 @@ void ModernPlan::start_occurrence(Section& section, std::size_t first, bool head
 }
 
 void ModernPlan::take(std::string_view line) {
-  std::string_view key;
-  const LineClass kind = syntax_.classify(line, key);
+  const LineClass kind = syntax_.kind_of(line);
   note_facts(kind, line);
   if (kind == LineClass::section_header) {
     seen_header_ = true;
@@ -51,7 +42,9 @@ void ModernPlan::take(std::string_view line) {
 }
 
 void ModernPlan::note_facts(LineClass kind, std::string_view line) {
-  last_line_blank_ = is_blank_line(line);
+  // The only lines of the modern syntax that are neither headers, comments
+  // nor key lines are blank.
+  last_line_blank_ = kind == LineClass::other;
   if (kind == LineClass::comment) {
     const char first = line[first_non_blank(line)];
     ++(first == '#' ? hashes_ : semicolons_);
@@ -229,8 +222,7 @@ void ModernPlan::erase(const std::vector<At>& lines, std::size_t count) {
 
 bool ModernPlan::change(PlannedLine& line, std::string text) {
   if (text == line.text) return false;
-  std::string_view key;
-  line.kind = syntax_.classify(text, key);
+  line.kind = syntax_.kind_of(text);
   line.text = std::move(text);
   line.replaced = true;
   return true;
