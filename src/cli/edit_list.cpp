@@ -60,8 +60,13 @@ std::string read_fields(const JsonValue& object, EditFields& fields) {
       }
       continue;
     }
-    if (value.kind != Kind::string)
+    if (value.kind != Kind::string) {
       return "has \"" + escape_controls(name) + "\" that is no string";
+    }
+    // Readers of the file in C end its lines at a NUL.
+    if (value.text.find('\0') != std::string::npos) {
+      return "has \"" + escape_controls(name) + "\" that holds a NUL byte";
+    }
     if (name == "op") {
       fields.op = op_named(value.text);
       if (!fields.op) return "has the unknown op \"" + escape_controls(value.text) + "\"";

@@ -20,8 +20,8 @@ struct EditList {
 // (one a line), each {"op": OP, "section": S, "key": K, "value": V} with op
 // set, add (both with value), unset (key left out: the whole section),
 // comment or uncomment, and for set the booleans "all", "existing" and
-// "uncomment". A member of another name or type is an error that names
-// the edit by its number, counted from 1.
+// "uncomment". A member of another name or type, and a text that holds a
+// NUL byte, are errors that name the edit by its number, counted from 1.
 EditList edits_of_json(std::string_view text);
 
 }  // namespace quillbox::cli

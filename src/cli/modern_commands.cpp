@@ -94,6 +94,12 @@ std::optional<std::string> value_of(const CommandOptions& options, std::string_v
                    std::string(command) + ": the value on standard input holds a line break");
     return std::nullopt;
   }
+  // Readers of the file in C end its lines at a NUL.
+  if (input->find('\0') != std::string::npos) {
+    status::report(status::wrong_use,
+                   std::string(command) + ": the value on standard input holds a NUL byte");
+    return std::nullopt;
+  }
   return input;
 }
 
