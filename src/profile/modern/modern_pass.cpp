@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "profile/batch/queued_edits.h"
+#include "profile/core/line_blocks.h"
 #include "profile/line_syntax.h"
 #include "profile/modern/modern_plan.h"
 #include "profile/write/verbatim_copy.h"
@@ -128,8 +129,7 @@ ProfilePass modern_pass(const EditSource& edits, EditResults& results) {
   return [&edits, &results](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
     results.clear();
     ModernPlan plan(edits);
-    std::string_view line;
-    while (input.next(line)) plan.take(line);
+    each_line(input, [&plan](std::string_view line) { plan.take(line); });
     plan.end_scan();
     if (input.failed()) return 0;
     plan.carry_out(edits, results);

@@ -5,6 +5,7 @@
 #include <quillbox/verbs.hpp>
 
 namespace quillbox {
+
 // Every section an edit names is known before the scan; the section "" is
 // there from the first line, and ends at the first header.
 ModernPlan::ModernPlan(const EditSource& edits) {
@@ -24,10 +25,19 @@ void ModernPlan::start_occurrence(Section& section, std::size_t first, bool head
 }
 
 void ModernPlan::take(std::string_view line) {
+  // Most lines are key lines of sections that no edit names: once the
+  // profile's first key line is known, they tell nothing more.
+  const char first = line.empty() ? ' ' : line.front();
+  if (current_ == kAddedLine && has_key_layout_ && static_cast<unsigned char>(first) > ' ' &&
+      first != '[' && first != ';' && first != '#') {
+    seen_text_ = true;
+    last_text_blank_ = false;
+    ++lines_;
+    return;
+  }
   const LineClass kind = syntax_.kind_of(line);
   note_facts(kind, line);
   if (kind == LineClass::section_header) {
-    seen_header_ = true;
     current_ = kAddedLine;
     if (std::size_t* found = by_name_.find(syntax_.section_of(line))) {
       start_occurrence(sections_[*found], lines_, true);

@@ -114,7 +114,6 @@ class ModernPlan {
   std::vector<Occurrence> occurrences_;
   std::size_t current_ = kAddedLine;  // the occurrence the scan is in
   std::size_t lines_ = 0;
-  bool seen_header_ = false;
   bool changed_ = false;
 
   // Facts of the whole profile.
