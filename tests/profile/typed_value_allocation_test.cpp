@@ -24,6 +24,13 @@ thread_local int allocations = 0;
   return memory;
 }
 
+// The library's own nothrow form would hand out memory that the deletes
+// below do not own (std::stable_sort's buffer takes it).
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting) ++allocations;
+  return std::malloc(size > 0 ? size : 1);
+}
+
 [[gnu::noinline]] void operator delete(void* memory) noexcept {
   std::free(memory);
 }
