@@ -35,6 +35,77 @@ _quillbox_operand_kinds() {
   esac
 }
 
+# The modern commands (options before the operands): their operand kinds, or
+# failure for a word that is none of them. Looked up as quillbox does.
+_quillbox_modern_kinds() {
+  local word=$1
+  while [[ $word == [-/]* ]]; do word=${word:1}; done
+  case $(LC_ALL=C tr A-Z a-z <<<"$word") in
+    get | unset | comment | uncomment) echo "file section key" ;;
+    set | add) echo "file section key value" ;;
+    apply) echo "file file" ;;
+    *) return 1 ;;
+  esac
+}
+
+# The options of a modern command; those that end in "=" take a value.
+_quillbox_modern_options() {
+  local change="-n --dry-run --diff --lock-timeout= --help"
+  local word=$1
+  while [[ $word == [-/]* ]]; do word=${word:1}; done
+  case $(LC_ALL=C tr A-Z a-z <<<"$word") in
+    get) echo "--default= --all --format= --help" ;;
+    set) echo "$change --all --existing --no-create --uncomment --stdin" ;;
+    add) echo "$change --no-create --stdin" ;;
+    unset | comment | uncomment) echo "$change" ;;
+    apply) echo "$change --no-create --format=" ;;
+  esac
+}
+
+# Completes the words of a modern command: options until the first operand
+# or "--" (with the formats after --format=), then the operands.
+_quillbox_modern() {
+  local kinds options i=2 operands=0 in_options=1
+  kinds=$(_quillbox_modern_kinds "${words[1]}") || return 0
+  options=$(_quillbox_modern_options "${words[1]}")
+  for ((i = 2; i < cword; i++)); do
+    if ((in_options)); then
+      case ${words[i]} in
+        --) in_options=0 ;;
+        --default | --format | --lock-timeout) ((++i)) ;;
+        -?*) ;;
+        *) in_options=0 && ((++operands)) ;;
+      esac
+    else
+      ((++operands))
+    fi
+  done
+  if ((in_options)) && [[ $cur == -* ]]; then
+    if [[ $cur == --format=* ]]; then
+      local format
+      for format in value lines sh json ini; do
+        [[ $format == "${cur#--format=}"* ]] && COMPREPLY+=("--format=$format")
+      done
+      return
+    fi
+    local option
+    for option in $options; do
+      [[ $option == "$cur"* ]] && COMPREPLY+=("$option")
+    done
+    [[ ${COMPREPLY[*]} == *= ]] && compopt -o nospace 2>/dev/null
+    return
+  fi
+  local -a operand=($kinds)
+  local file section
+  file=$(_quillbox_dequote "${words[cword - operands]}")
+  section=$(_quillbox_dequote "${words[cword - operands + 1]}")
+  case ${operand[operands]-} in
+    file) _quillbox_files ;;
+    section) _quillbox_reply_names "$cur" _quillbox_profile_names modern_sections "$file" "" "" ;;
+    key) _quillbox_reply_names "$cur" _quillbox_profile_names modern_keys "$file" "$section" "" ;;
+  esac
+}
+
 # Turns a word as typed into the text it stands for: quotes and backslashes
 # removed, a leading ~/ expanded. Nothing is evaluated.
 _quillbox_dequote() {
@@ -59,7 +130,9 @@ _quillbox_dequote() {
 # names, mode "keys" the key names of the first section of the given name,
 # mode "elements" the list elements of the first key line of the key there.
 # Lines are read as quillbox reads them (LF or CR LF, a byte-order mark,
-# Ctrl-Z ends the text).
+# Ctrl-Z ends the text). Modes "modern_sections" and "modern_keys" read as
+# the modern commands do: names trimmed, "#" comments too, keys without "=",
+# and the keys of every occurrence of the section.
 # Usage: _quillbox_profile_names MODE FILE SECTION KEY PREFIX
 _quillbox_profile_names() {
   local mode=$1 file=$2
@@ -77,9 +150,29 @@ _quillbox_profile_names() {
       line = $0
       if (NR == 1) sub(/^\357\273\277/, "", line)
       last = 0
+      if (NR == 1 && mode ~ /^modern/ && want == "") inside = 1
       stop = index(line, "\032")
       if (stop) { line = substr(line, 1, stop - 1); last = 1 } else sub(/\r$/, "", line)
       first = substr(line, 1, 1)
+      if (mode ~ /^modern/) {
+        text = line
+        sub(/^[ \t]+/, "", text)
+        first = substr(text, 1, 1)
+        if (first == "[") {
+          name = substr(text, 2)
+          close_at = index(name, "]")
+          if (close_at) name = substr(name, 1, close_at - 1)
+          gsub(/^[ \t]+|[ \t]+$/, "", name)
+          if (mode == "modern_sections") offer(name)
+          inside = tolower(name) == want
+        } else if (mode == "modern_keys" && inside && text != "" && first != ";" && first != "#") {
+          name = index(text, "=") ? substr(text, 1, index(text, "=") - 1) : text
+          sub(/[ \t]+$/, "", name)
+          offer(name)
+        }
+        if (last) exit
+        next
+      }
       if (first == "[") {
         name = substr(line, 2)
         close_at = index(name, "]")
@@ -132,7 +225,7 @@ _quillbox_files() {
 _quillbox_commands=(read r write w write_quoted q write_blind b write_comment c delete d remove
   insert i prepend p append a delete_section read_section write_pair delete_pair comment_pair
   clean_up merge m add_to_list remove_from_list replace_in_list list_sections list_keys help '?' h
-  version v)
+  version v get set add unset comment uncomment apply)
 
 # The first word: a command, or @ and the name of a response file.
 _quillbox_first_word() {
@@ -173,6 +266,10 @@ _quillbox() {
   fi
   local kinds
   [[ ${words[1]} == @* ]] && return 0
+  if _quillbox_modern_kinds "${words[1]}" >/dev/null; then
+    _quillbox_modern
+    return 0
+  fi
   kinds=$(_quillbox_operand_kinds "${words[1]}") || return 0
   local -a operand=($kinds)
   case ${operand[cword - 2]-} in

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/modern_commands.h"
 
 namespace quillbox::cli {
 
@@ -18,6 +19,17 @@ enum class ProfileUse : std::uint8_t {
             // file-size limits must not leave anything of a write behind
 };
 
+// How a command takes the words after the command word.
+enum class WordRules : std::uint8_t {
+  // In fixed places: file, section, key, value, data; the words after the
+  // last it takes are ignored, and a value that begins with "-" is read
+  // from standard input. Its statuses are those of exit_status.h.
+  places,
+  // Options first ("--" ends them), then its operands, all of them, which
+  // the command counts itself; the statuses of command_status.h.
+  options,
+};
+
 using CommandFunction = std::int16_t (*)(const Operands&);
 
 struct CommandRow {
@@ -25,9 +37,11 @@ struct CommandRow {
   char alias;  // ' ' where the command has none
   // The number of operands (words after the command word) that the command
   // needs and takes: the first `operands` ones; any after them are ignored.
+  // For a command that reads options, the least number it takes.
   std::int8_t operands;
   ProfileUse use;
   CommandFunction run;
+  WordRules rules = WordRules::places;
 };
 
 inline constexpr auto kCommandTable = std::to_array<CommandRow>({
@@ -56,6 +70,13 @@ inline constexpr auto kCommandTable = std::to_array<CommandRow>({
     {"help", '?', 0, ProfileUse::none, help_command},
     {"help", 'h', 0, ProfileUse::none, help_command},
     {"version", 'v', 0, ProfileUse::none, version_command},
+    {"get", ' ', 1, ProfileUse::reads, get_command, WordRules::options},
+    {"set", ' ', 3, ProfileUse::changes, set_command, WordRules::options},
+    {"add", ' ', 3, ProfileUse::changes, add_command, WordRules::options},
+    {"unset", ' ', 2, ProfileUse::changes, unset_command, WordRules::options},
+    {"comment", ' ', 3, ProfileUse::changes, comment_command, WordRules::options},
+    {"uncomment", ' ', 3, ProfileUse::changes, uncomment_command, WordRules::options},
+    {"apply", ' ', 1, ProfileUse::changes, apply_command, WordRules::options},
 });
 
 // The command word without the '-' and '/' characters at its start.

@@ -5,6 +5,7 @@
 #include <quillbox/reading.hpp>
 #include <quillbox/result.hpp>
 
+#include "cli/command_table.h"
 #include "cli/error_output.h"
 #include "cli/program_name.h"
 #include "platform/standard_streams.h"
@@ -39,11 +40,20 @@ bool is_not_text(const std::vector<bool>& not_text, std::size_t index) {
   return index < not_text.size() && not_text[index];
 }
 
+// A command that reads options takes all the words of its command line or
+// response file.
+bool takes_every_word(std::string_view command_word) {
+  const CommandRow* row = find_row(strip_command_word(command_word));
+  return row != nullptr && row->rules == WordRules::options;
+}
+
 // The words after the program's name, as far as a command can use them.
 CommandWords command_line_words(const std::vector<std::string>& arguments,
                                 const std::vector<bool>& not_text) {
   CommandWords command;
-  const std::size_t end = std::min(arguments.size(), 1 + kMostWords);
+  const std::size_t end = arguments.size() > 1 && takes_every_word(arguments[1])
+                              ? arguments.size()
+                              : std::min(arguments.size(), 1 + kMostWords);
   for (std::size_t i = 1; i < end; ++i) {
     command.words.push_back(arguments[i]);
     command.not_text.push_back(is_not_text(not_text, i));
@@ -80,7 +90,7 @@ std::optional<CommandWords> read_response_file(std::string_view name) {
         first_line = false;
         if (!line.empty() && line.front() == ';') return true;
         command.words.push_back(word_of_line(line));
-        return command.words.size() < kMostWords;
+        return command.words.size() < kMostWords || takes_every_word(command.words.front());
       });
   // Memory that ran out ends the program as its own would, with that message.
   if (!read && read.error() == Error::out_of_memory) throw std::bad_alloc();

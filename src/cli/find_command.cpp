@@ -38,6 +38,7 @@ std::int16_t find_command(const CommandWords& command) {
     report_unknown_command(word);
     return exit_status::unknown_command;
   }
+  if (row->rules == WordRules::options) return run_command(*row, command);
   const int operands = command.operand_count();
   if (operands < row->operands) {
     // read with two operands becomes read_section, which takes those two.

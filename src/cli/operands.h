@@ -1,8 +1,11 @@
 // The operands of one command in their places, as its function takes them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "cli/command_words.h"
@@ -17,6 +20,17 @@ class Operands {
   Operands(const CommandWords& command, std::size_t taken) {
     for (std::size_t i = 0; i < taken && i < places_.size(); ++i) places_[i] = command.word(1 + i);
   }
+
+  // Every word after the command word, for a command that reads options and
+  // its operands itself.
+  explicit Operands(const CommandWords& command)
+      : words_(std::span<const std::string>(command.words).subspan(command.words.empty() ? 0 : 1)),
+        all_text_(std::find(command.not_text.begin(), command.not_text.end(), true) ==
+                  command.not_text.end()) {}
+
+  std::span<const std::string> words() const { return words_; }
+  // Is every word text (see CommandWords::not_text)?
+  bool all_text() const { return all_text_; }
 
   std::string_view file() const { return places_[0]; }  // the profile; merge's target
   std::string_view section() const { return places_[1]; }
@@ -33,6 +47,8 @@ class Operands {
 
  private:
   std::array<std::string_view, kMostWords - 1> places_{};
+  std::span<const std::string> words_;
+  bool all_text_ = true;
 };
 
 }  // namespace quillbox::cli

@@ -62,6 +62,7 @@ std::int16_t run_row(const CommandRow& row, const Operands& op) {
 }  // namespace
 
 std::int16_t run_command(const CommandRow& row, const CommandWords& command) {
+  if (row.rules == WordRules::options) return run_row(row, Operands(command));
   if (takes_word_not_text(row, command)) return refuse_word_not_text(row);
   Operands op(command, taken_by(row));
   if (!asks_standard_input(command)) return run_row(row, op);

@@ -9,7 +9,8 @@
 
 namespace quillbox::cli {
 
-// The command takes the first row.operands operands and ignores the
+// A command that reads options takes every word after the command word.
+// Any other takes the first row.operands operands and ignores the
 // others; the words hold at least as many. A value operand that begins with
 // '-' is first replaced by one word read from standard input (blanks before
 // it skipped), also when the command does not take it (the word is then

@@ -54,7 +54,7 @@ TEST(CommandTable, FindsTheFirstMatchingRow) {
 TEST(CommandTable, SaysWhatEachCommandDoesWithItsProfile) {
   for (const CommandRow& row : kCommandTable) {
     const bool reads = row.name == "read" || row.name == "read_section" ||
-                       row.name == "list_sections" || row.name == "list_keys";
+                       row.name == "list_sections" || row.name == "list_keys" || row.name == "get";
     const bool own = row.name == "help" || row.name == "version";
     const ProfileUse use = reads ? ProfileUse::reads : own ? ProfileUse::none : ProfileUse::changes;
     EXPECT_EQ(row.use, use) << row.name;

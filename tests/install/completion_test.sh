@@ -14,7 +14,14 @@ if [ -z "$library" ]; then
   bash -c '
     source "$1"
     status=0
-    while read -r name alias minimum; do
+    while read -r name alias minimum rules; do
+      if [ "$rules" = options ]; then
+        [[ " ${_quillbox_commands[*]} " == *" $name "* ]] && _quillbox_modern_kinds "$name" >/dev/null &&
+          continue
+        echo "completion: does not know $name, which takes options" >&2
+        status=1
+        continue
+      fi
       for word in "$name" "$alias"; do
         [ "$word" = "-" ] && continue
         kinds=($(_quillbox_operand_kinds "$word")) || kinds=(unknown)
@@ -24,6 +31,17 @@ if [ -z "$library" ]; then
       done
     done <<<"$2"
     exit $status' table-check "$completion" "$table" || status=1
+  # Every option of the modern commands is offered by one of them.
+  options=$(sed -n 's/^ *{"\([a-z-]*\)", .*, Option::[a-z_]*, \(true\|false\)},$/\1/p' \
+    "$2/src/cli/modern_options.cpp")
+  offered=$(bash -c 'source "$1"; for c in get set add unset comment uncomment apply; do
+    _quillbox_modern_options $c; done' offered "$completion" | tr '\n' ' ')
+  for option in $options; do
+    [[ " $offered " =~ " --$option"=?" " ]] || {
+      echo "completion: does not offer --$option" >&2
+      status=1
+    }
+  done
   bash "$0" "$completion" "$2" none || status=1
   bash_completion=/usr/share/bash-completion/bash_completion
   if [ -r "$bash_completion" ]; then
@@ -101,6 +119,21 @@ expect "" quillbox write app.ini Window Width ""
 expect "" quillbox read_section app.ini Window ""
 expect "" quillbox version ""
 expect "" quillbox @app.ini ""
+# The modern commands: their options before the operands (formats after
+# --format=), then the profile's names as these commands read them (trimmed,
+# every occurrence of a section).
+expect "get" quillbox ge
+expect "unset|uncomment" quillbox un
+expect "--no-create" quillbox set --no
+expect "--format=json" quillbox get --format=j
+expect "" quillbox get app.ini --a
+expect "Window|Paths|My\\ Section" quillbox get app.ini ""
+expect "Width|Height|Extra" quillbox get app.ini window ""
+expect "Width" quillbox set -n --diff app.ini Window W
+expect "Window|Paths|My\\ Section" quillbox get --format json app.ini ""
+expect "Window|Paths|My\\ Section" quillbox unset -- app.ini ""
+expect "other.ini" quillbox apply app.ini ot
+expect "" quillbox set app.ini Window Width ""
 # Names with blanks: escaped, or as they are inside an opened quote. (The
 # library splits COMP_LINE itself, so these run without it.)
 if [ "$library" = none ]; then

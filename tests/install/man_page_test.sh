@@ -53,7 +53,22 @@ while IFS= read -r entry; do
 done <<<"$entries"
 
 declare -A table_names table_aliases
-while read -r name alias minimum; do
+# The MODERN COMMANDS section: an entry "name [options] file ..." for each
+# command that reads options, and every option they take.
+modern=$(awk '/^[A-Z]/ { on = ($0 == "MODERN COMMANDS"); next } on' <<<"$rendered")
+options=$(sed -n 's/^ *{"\([a-z-]*\)", .*, Option::[a-z_]*, \(true\|false\)},$/\1/p' \
+  "$source_dir/src/cli/modern_options.cpp")
+[ "$(wc -w <<<"$options")" -ge 10 ] || fail "could not read the options: $options"
+for option in $options help; do
+  grep -q -- "--$option" <<<"$modern" || fail "option --$option is not documented"
+done
+
+while read -r name alias minimum rules; do
+  if [ "$rules" = options ]; then
+    grep -qE "^       $name \[options\] file( |$)" <<<"$modern" ||
+      fail "command '$name' has no entry under MODERN COMMANDS"
+    continue
+  fi
   table_names[$name]=1
   [ "$alias" = "-" ] || table_aliases[$name]="${table_aliases[$name]-} $alias"
   if [ -z "${entry_operands[$name]+set}" ]; then
