@@ -54,7 +54,9 @@ def fail(module, path, status, stderr, **extra):
     meaning = STATUS_MEANINGS.get(status, 'failed')
     if "don't understand the command" in message:
         message = "this quillbox lacks the modern commands (get, apply): install a newer one. " + INSTALL_HINT
-    text = '%s: %s (status %d)' % (path, message or meaning, status)
+    text = '%s (status %d)' % (message or meaning, status)
+    if path not in text:
+        text = '%s: %s' % (path, text)
     module.fail_json(msg=text, path=path, rc=status, status_meaning=meaning,
                      stderr=stderr, **extra)
 

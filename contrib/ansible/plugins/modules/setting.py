@@ -298,6 +298,8 @@ stderr:
 
 import json
 import os
+import shutil
+import time
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.quillbox.ini.plugins.module_utils.quillbox import (
@@ -432,6 +434,18 @@ def check_edits(module, edits):
             module.fail_json(msg='edit %d: state=commented needs an option' % number)
 
 
+def make_backup(module, path):
+    """A copy of the file beside it, named as Ansible names its backups, with its mode, times and owner."""
+    backup = '%s.%s.%s' % (path, os.getpid(), time.strftime('%Y-%m-%d@%H:%M:%S~', time.localtime()))
+    try:
+        shutil.copy2(path, backup)
+        status = os.stat(path)
+        os.chown(backup, status.st_uid, status.st_gid)
+    except (IOError, OSError) as error:
+        module.fail_json(msg='%s: cannot make the backup %s: %s' % (path, backup, error), path=path)
+    return backup
+
+
 def read_text(path):
     """The file's text (undecodable bytes kept as surrogates), '' when it does not exist."""
     try:
@@ -519,7 +533,7 @@ def main():
     before = read_text(path) if module._diff else ''
     backup_file = None
     if module.params['backup'] and existed and program_edits and not module.check_mode:
-        backup_file = module.backup_local(path)
+        backup_file = make_backup(module, path)
 
     report = {'changed': False, 'written': False, 'edits': [], 'diff': ''}
     if program_edits:
