@@ -169,6 +169,7 @@ echo "-- ini_file's options, links, backups, the info module"
 mkdir -p "$work/compat"
 check "compat.yml" play "$work/compat.out" -i localhost, -c local \
   -e "work_dir=$work/compat" "$plays/compat.yml"
+echo "   $(grep -c '^TASK \[.*: what the task did\]' "$work/compat.out") cases, $(grep -c '^TASK \[' "$work/compat.out") tasks"
 
 echo "-- tasks that fail with their reason"
 mkdir -p "$work/failures"
@@ -192,8 +193,19 @@ else
   chmod 0444 "$locked_file"
   chmod 0555 "$work/read-only"
 fi
+# Another writer holds this one's lock for the whole play (flock, as the
+# program's writers take it).
+held=$work/held.ini
+printf '[s]\nk = 1\n' >"$held"
+# The holder is the sleep itself, so that ending it frees the lock.
+(exec 9<"$held" && flock 9 && exec sleep 60) &
+holder=$!
+until ! flock -n "$held" true; do sleep 0.1; done
 check "failures.yml" play "$work/failures.out" -i localhost, -c local \
-  -e "work_dir=$work/failures" -e "locked_path=$locked_file" "$plays/failures.yml"
+  -e "work_dir=$work/failures" -e "locked_path=$locked_file" -e "held_path=$held" \
+  "$plays/failures.yml"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
 if [ -f "$locked_file" ]; then
   check "the file that could not be written is unchanged" cmp "$work/locked.before" "$locked_file"
 fi

@@ -447,7 +447,8 @@ def make_backup(module, path):
 
 
 def read_text(path):
-    """The file's text (undecodable bytes kept as surrogates), '' when it does not exist."""
+    """The file's bytes as text, each byte that begins no UTF-8 character kept as a surrogate (as the
+    program's JSON gives them), '' when it does not exist."""
     try:
         with open(path, 'rb') as stream:
             data = stream.read()
@@ -457,7 +458,11 @@ def read_text(path):
 
 
 def displayable(text):
-    return text.encode('utf-8', 'surrogateescape').decode('utf-8', 'replace')
+    """TEXT as a diff shows it: UTF-16 when it is marked so, else UTF-8."""
+    data = text.encode('utf-8', 'surrogateescape')
+    if data[:2] in (b'\xff\xfe', b'\xfe\xff'):
+        return u'\ufeff' + data.decode('utf-16', 'replace')
+    return data.decode('utf-8', 'replace')
 
 
 def content_diff(path, before, after, prepared):
