@@ -490,8 +490,9 @@ def utf16_workloads(folder, tools, settings):
     return [read, write]
 
 
-def batch_workload(folder, tools, settings):
-    """One apply of 1,000 writes against one write, on a ~50 MB profile."""
+def batch_workloads(folder, tools, settings):
+    """One apply of 1,000 writes against one write, on a ~50 MB profile; and
+    one apply of 1,000 modern sets against one modern set."""
     wl.ensure_dir(folder)
     sections, count = BATCH_SECTIONS, BATCH_WRITES
     original = os.path.join(folder, "batch.ini")
@@ -520,34 +521,18 @@ def batch_workload(folder, tools, settings):
                 same_files=[(all_file, all_expected)]),
     ])
     add_target(batch, "quillbox apply", ratio_at_most(3, "quillbox write"))
-    return batch
-
-
-def modern_batch_workload(folder, tools, settings):
-    """One apply of 1,000 modern sets against one modern set, on the batch's profile."""
-    wl.ensure_dir(folder)
-    sections, count = BATCH_SECTIONS, BATCH_WRITES
-    original = os.path.join(folder, "batch.ini")
-    one_expected = os.path.join(folder, "one-written.ini")
-    all_expected = os.path.join(folder, "all-written.ini")
-    requests = wl.batch_requests(sections, count)
-    wl.write_large(original, sections, False)
-    wl.write_large(one_expected, sections, False, requests[0])
-    wl.write_large(all_expected, sections, False, requests)
-    first = requests[0]
-    one_file = os.path.join(folder, "one.ini")
-    all_file = os.path.join(folder, "all.ini")
-    pace = settings.large
-    batch = Workload(f"apply {count:,} modern sets", "quillbox modern set", [
-        Command("quillbox modern set", f"{tools.modern_bench} set {one_file} {first.section} "
-                f"{first.key} {first.value}", "floor", pace, prepare=f"cp {original} {one_file}",
-                same_files=[(one_file, one_expected)]),
-        Command("quillbox modern apply", f"{tools.modern_bench} apply {all_file} {sections} "
-                f"{count} {wl.NEW_VALUE}", "quillbox", pace, prepare=f"cp {original} {all_file}",
-                same_files=[(all_file, all_expected)]),
+    m_one_file, m_one_prepare = copy("modern-one.ini")
+    m_all_file, m_all_prepare = copy("modern-all.ini")
+    modern = Workload(f"apply {count:,} modern sets", "quillbox modern set", [
+        Command("quillbox modern set", f"{tools.modern_bench} set {m_one_file} {first.section} "
+                f"{first.key} {first.value}", "floor", pace, prepare=m_one_prepare,
+                same_files=[(m_one_file, one_expected)]),
+        Command("quillbox modern apply", f"{tools.modern_bench} apply {m_all_file} {sections} "
+                f"{count} {wl.NEW_VALUE}", "quillbox", pace, prepare=m_all_prepare,
+                same_files=[(m_all_file, all_expected)]),
     ])
-    add_target(batch, "quillbox modern apply", ratio_at_most(3, "quillbox modern set"))
-    return batch
+    add_target(modern, "quillbox modern apply", ratio_at_most(3, "quillbox modern set"))
+    return [batch, modern]
 
 
 def merge_workload(folder, sections, name, tools, settings, pace, own_keys=None):
@@ -947,12 +932,9 @@ def main():
                 workloads += large
             if "batch" in chosen:
                 say("-- batch of writes")
-                batch = batch_workload(os.path.join(tmpfs, "batch"), tools, settings)
-                measure(batch, settings, tmpfs)
-                workloads.append(batch)
-                modern = modern_batch_workload(os.path.join(tmpfs, "batch"), tools, settings)
-                measure(modern, settings, tmpfs)
-                workloads.append(modern)
+                for batch in batch_workloads(os.path.join(tmpfs, "batch"), tools, settings):
+                    measure(batch, settings, tmpfs)
+                    workloads.append(batch)
             if "merge" in chosen:
                 workloads += merge_workloads(tmpfs, tools, settings)
             if "merge-memory" in chosen:

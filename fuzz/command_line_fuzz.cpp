@@ -42,7 +42,12 @@ void check_command_line(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) not_text[i] = words[i].size() % 3 == 1;
   std::optional<cli::CommandWords> command = cli::collect_command(words, not_text);
   check(command.has_value(), "a command line is collected");
-  const std::size_t taken = std::min(words.size() > 0 ? words.size() - 1 : 0, cli::kMostWords);
+  // A command that reads options takes every word; any other six at most.
+  const std::size_t given = words.size() > 0 ? words.size() - 1 : 0;
+  const cli::CommandRow* row =
+      given > 0 ? cli::find_row(cli::strip_command_word(words[1])) : nullptr;
+  const bool every_word = row != nullptr && row->rules == cli::WordRules::options;
+  const std::size_t taken = every_word ? given : std::min(given, cli::kMostWords);
   check(command->words.size() == taken, "at most six words after the program's name are taken");
   for (std::size_t i = 0; i < taken; ++i) {
     check(command->word(i) == words[i + 1], "words are taken in order", quoted(words[i + 1]));

@@ -1,13 +1,13 @@
 #include "cli/change_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "cli/command_status.h"
 #include "cli/file_bytes.h"
 #include "cli/json_writer.h"
 #include "cli/unified_diff.h"
-#include "platform/standard_streams.h"
 
 namespace quillbox::cli {
 namespace {
@@ -67,45 +67,63 @@ std::int16_t status_of(const Applied& applied, const ChangeRun& run) {
   return status::done;
 }
 
-std::int16_t print(std::string_view text) {
-  if (text.empty() || platform::write_to_stream(platform::kStandardOutput, text))
-    return status::done;
-  return status::report(status::cannot_write, "couldn't write to standard output");
+// The steps of a change. Each fills in its part of `change`, or gives the
+// status that ends the command.
+
+// The file's bytes before the change, for the dry run and the diff.
+std::optional<std::int16_t> read_before(const FileName& file, const ChangeRun& run,
+                                        Change& change) {
+  Result<std::string> bytes = read_file_bytes(file);
+  if (bytes) {
+    change.before = std::move(*bytes);
+    return std::nullopt;
+  }
+  if (bytes.error() != Error::missing) return status::report_failure(bytes.failure());
+  if (run.no_create) return status::not_found;
+  return std::nullopt;
+}
+
+// The edits tried on the bytes, the file left alone.
+std::optional<std::int16_t> try_edits(const Edits& edits, Change& change) {
+  Result<Edited> edited = edit_text(change.before, edits);
+  if (!edited) {
+    const bool refused = edited.error() == Error::refused;
+    return status::report(refused ? status::wrong_use : status::cannot_write, edited.message());
+  }
+  change.after = std::move(edited->text);
+  change.applied = std::move(edited->applied);
+  change.applied.written = false;
+  return std::nullopt;
+}
+
+// The edits applied to the file; the diff shows the file as the
+// replacement left it.
+std::optional<std::int16_t> make_edits(const FileName& file, const Edits& edits,
+                                       const ChangeRun& run, Change& change) {
+  Result<Applied> applied =
+      apply(file, edits, ApplyOptions{.create = !run.no_create, .lock_timeout = run.lock_timeout});
+  if (!applied) return report_apply_failure(applied.failure(), edits, run);
+  change.applied = std::move(*applied);
+  if (run.diff) {
+    change.after =
+        change.applied.written ? read_file_bytes(file).value_or(change.before) : change.before;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::int16_t run_change(std::string_view file, const Edits& edits, const ChangeRun& run) {
+  const FileName name = FileName::from_utf8(file);
   Change change;
-  if (run.dry_run || run.diff) {
-    Result<std::string> bytes = read_file_bytes(FileName::from_utf8(file));
-    if (!bytes && bytes.error() != Error::missing) return status::report_failure(bytes.failure());
-    if (!bytes && run.no_create) return status::not_found;
-    if (bytes) change.before = std::move(*bytes);
-  }
-  if (run.dry_run) {
-    Result<Edited> edited = edit_text(change.before, edits);
-    if (!edited) {
-      return status::report(
-          edited.error() == Error::refused ? status::wrong_use : status::cannot_write,
-          edited.message());
-    }
-    change.after = std::move(edited->text);
-    change.applied = std::move(edited->applied);
-    change.applied.written = false;
-  } else {
-    const FileName name = FileName::from_utf8(file);
-    Result<Applied> applied = apply(
-        name, edits, ApplyOptions{.create = !run.no_create, .lock_timeout = run.lock_timeout});
-    if (!applied) return report_apply_failure(applied.failure(), edits, run);
-    change.applied = std::move(*applied);
-    // The diff shows the file as the replacement left it.
-    if (run.diff)
-      change.after =
-          change.applied.written ? read_file_bytes(name).value_or(change.before) : change.before;
-  }
+  std::optional<std::int16_t> stopped;
+  if (run.dry_run || run.diff) stopped = read_before(name, run, change);
+  if (!stopped)
+    stopped = run.dry_run ? try_edits(edits, change) : make_edits(name, edits, run, change);
+  if (stopped) return *stopped;
   const std::string diff = run.diff ? unified_diff(change.before, change.after, file) : "";
-  const std::int16_t printed = print(run.json_report ? report_json(change, run, diff) : diff);
+  const std::int16_t printed =
+      status::print(run.json_report ? report_json(change, run, diff) : diff);
   return printed != status::done ? printed : status_of(change.applied, run);
 }
 

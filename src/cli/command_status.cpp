@@ -11,6 +11,11 @@ std::int16_t report(std::int16_t status, std::string_view message) {
   return status;
 }
 
+std::int16_t print(std::string_view text) {
+  if (text.empty() || platform::write_to_stream(platform::kStandardOutput, text)) return done;
+  return report(cannot_write, "couldn't write to standard output");
+}
+
 std::int16_t report_failure(const Failure& failure) {
   switch (failure.kind()) {
     case Error::missing:

@@ -19,6 +19,10 @@ inline constexpr std::int16_t cannot_write = 4;
 // the status.
 std::int16_t report(std::int16_t status, std::string_view message);
 
+// Writes the text to standard output: done, or cannot_write after a
+// message when standard output does not take it all.
+std::int16_t print(std::string_view text);
+
 // The status of a failure of the engine, reported: missing (a profile that
 // was not to be created) gives not_found and writes nothing; unreadable
 // cannot_read; refused, locked, io and out of memory cannot_write.

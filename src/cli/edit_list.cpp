@@ -49,7 +49,9 @@ std::optional<Op> op_named(std::string_view name) {
 // another name or type.
 std::string read_fields(const JsonValue& object, EditFields& fields) {
   if (object.kind != Kind::object) return "is no object";
-  for (const auto& [name, value] : object.members) {
+  for (const JsonMember& member : object.members) {
+    const std::string& name = member.name;
+    const JsonValue& value = member.value;
     const bool flag = std::any_of(kFlags.begin(), kFlags.end(),
                                   [&name](const auto& entry) { return entry.first == name; });
     if (flag) {

@@ -60,7 +60,7 @@ class Reader {
       if (!take(':')) return fail("\":\" must follow a member's name");
       JsonValue member = value(depth + 1);
       if (!error_.empty()) return JsonValue{};
-      object.members.emplace_back(std::move(*name), std::move(member));
+      object.members.push_back({std::move(*name), std::move(member)});
       skip_blanks();
     } while (take(','));
     if (!take('}')) return fail("\",\" or \"}\" must follow a member");
@@ -250,8 +250,8 @@ class Reader {
 
 const JsonValue* JsonValue::member(std::string_view name) const {
   const JsonValue* found = nullptr;
-  for (const auto& [member_name, value] : members) {
-    if (member_name == name) found = &value;
+  for (const JsonMember& member : members) {
+    if (member.name == name) found = &member.value;
   }
   return found;
 }

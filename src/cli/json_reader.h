@@ -4,23 +4,29 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace quillbox::cli {
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { null, boolean, number, string, array, object };
 
   Kind kind = Kind::null;
   bool boolean = false;
-  std::string text;              // a string's bytes (UTF-8), or a number as written
-  std::vector<JsonValue> items;  // an array's
-  std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
+  std::string text;                 // a string's bytes (UTF-8), or a number as written
+  std::vector<JsonValue> items;     // an array's
+  std::vector<JsonMember> members;  // an object's, in order
 
   // The member of that name (the last one, when it stands twice); nullptr
   // when there is none or this is no object.
   const JsonValue* member(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 struct JsonValues {

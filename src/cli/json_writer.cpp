@@ -13,7 +13,11 @@ void append_unicode_escape(std::string& out, char32_t code) {
 
 bool needs_escape(char32_t code) {
   return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F) || code == 0x2028 ||
-         code == 0x2029 || (code >= 0xD800 && code <= 0xDFFF);
+         code == 0x2029;
+}
+
+bool is_surrogate(char32_t code) {
+  return code >= 0xD800 && code <= 0xDFFF;
 }
 
 // The short escapes JSON has; 0 for a character without one.
@@ -44,7 +48,10 @@ void append_json_string(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t at = 0; at < bytes.size();) {
     const Utf8Character character = utf8_character_at(bytes, at);
-    if (character.size == 0) {
+    // A surrogate's three-byte form is no UTF-8 either: written byte by
+    // byte, it can neither pair with the escape after it nor stand for a
+    // byte when read back.
+    if (character.size == 0 || is_surrogate(character.code)) {
       append_unicode_escape(out, 0xDC00 + static_cast<unsigned char>(bytes[at]));
       ++at;
       continue;

@@ -57,11 +57,7 @@ Prepared prepare(const Operands& op, const CommandGrammar& grammar) {
                                                        std::string(grammar.command) + " --help')"));
   }
   if (options->help) {
-    const bool written =
-        platform::write_to_stream(platform::kStandardOutput, modern_usage(grammar.command));
-    return ended(written
-                     ? status::done
-                     : status::report(status::cannot_write, "couldn't write to standard output"));
+    return ended(status::print(modern_usage(grammar.command)));
   }
   Prepared prepared;
   prepared.options = std::move(*options);
@@ -78,29 +74,33 @@ ChangeRun change_run_of(const CommandOptions& options) {
 }
 
 // The value of set and add: the last operand, or standard input less one
-// final line end (--stdin). nullopt after a message when the input cannot
-// be read or holds a line break.
-std::optional<std::string> value_of(const CommandOptions& options, std::string_view command) {
-  if (!options.stdin_value) return std::string(options.operands[3]);
+// final line end (--stdin); or the status after a message when the input
+// cannot be read, or holds a line break or a NUL byte.
+struct Value {
+  std::optional<std::string> text;
+  std::int16_t status = status::done;
+};
+
+Value refused_value(std::int16_t end_status, std::string_view command, std::string_view why) {
+  return {std::nullopt, status::report(end_status, std::string(command) + ": " + std::string(why))};
+}
+
+Value value_of(const CommandOptions& options, std::string_view command) {
+  if (!options.stdin_value) return {std::string(options.operands[3])};
   std::optional<std::string> input = read_standard_input();
-  if (!input) {
-    status::report(status::wrong_use, std::string(command) + ": standard input cannot be read");
-    return std::nullopt;
-  }
+  if (!input) return refused_value(status::cannot_read, command, "standard input cannot be read");
   if (input->ends_with('\n')) input->pop_back();
   if (input->ends_with('\r')) input->pop_back();
   if (input->find_first_of("\r\n") != std::string::npos) {
-    status::report(status::wrong_use,
-                   std::string(command) + ": the value on standard input holds a line break");
-    return std::nullopt;
+    return refused_value(status::wrong_use, command,
+                         "the value on standard input holds a line break");
   }
   // Readers of the file in C end its lines at a NUL.
   if (input->find('\0') != std::string::npos) {
-    status::report(status::wrong_use,
-                   std::string(command) + ": the value on standard input holds a NUL byte");
-    return std::nullopt;
+    return refused_value(status::wrong_use, command,
+                         "the value on standard input holds a NUL byte");
   }
-  return input;
+  return {std::move(input)};
 }
 
 // The value a streamed look-up finds, for `get FILE SECTION KEY`: the
@@ -117,15 +117,13 @@ std::int16_t print_streamed_value(const CommandOptions& options, const ListingQu
   } else {
     return status::not_found;
   }
-  if (platform::write_to_stream(platform::kStandardOutput, text)) return status::done;
-  return status::report(status::cannot_write, "couldn't write to standard output");
+  return status::print(text);
 }
 
 std::int16_t print_listing(const Listing& listing) {
   if (!listing.wrong_use.empty())
     return status::report(status::wrong_use, "get: " + listing.wrong_use);
-  if (platform::write_to_stream(platform::kStandardOutput, listing.text)) return status::done;
-  return status::report(status::cannot_write, "couldn't write to standard output");
+  return status::print(listing.text);
 }
 
 std::int16_t print_default(const CommandOptions& options, const ListingQuery& query) {
@@ -173,20 +171,21 @@ std::int16_t set_command(const Operands& op) {
   const Prepared prepared = prepare(op, kSet);
   if (!prepared.options) return prepared.status;
   const CommandOptions& options = *prepared.options;
-  const std::optional<std::string> value = value_of(options, kSet.command);
-  if (!value) return status::wrong_use;
-  return change(options,
-                Edits().set(options.operands[1], options.operands[2], *value, set_flags(options)),
-                options.existing);
+  const Value value = value_of(options, kSet.command);
+  if (!value.text) return value.status;
+  return change(
+      options,
+      Edits().set(options.operands[1], options.operands[2], *value.text, set_flags(options)),
+      options.existing);
 }
 
 std::int16_t add_command(const Operands& op) {
   const Prepared prepared = prepare(op, kAdd);
   if (!prepared.options) return prepared.status;
   const CommandOptions& options = *prepared.options;
-  const std::optional<std::string> value = value_of(options, kAdd.command);
-  if (!value) return status::wrong_use;
-  return change(options, Edits().add(options.operands[1], options.operands[2], *value));
+  const Value value = value_of(options, kAdd.command);
+  if (!value.text) return value.status;
+  return change(options, Edits().add(options.operands[1], options.operands[2], *value.text));
 }
 
 std::int16_t unset_command(const Operands& op) {

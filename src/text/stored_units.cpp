@@ -32,6 +32,20 @@ bool unit_is(std::string_view bytes, std::size_t at, char c, StoredUnit unit) {
   return bytes[at + lane] == c && bytes[at + (lane ^ 1)] == '\0';
 }
 
+bool last_line_is_blank(std::string_view lines, StoredUnit unit) {
+  const std::size_t width = width_of(unit);
+  std::string_view line = lines.substr(0, lines.size() - width);
+  const std::size_t feed = find_last_unit(line, '\n', unit);
+  if (feed != std::string_view::npos) line.remove_prefix(feed + width);
+  for (std::size_t at = 0; at + width <= line.size(); at += width) {
+    const bool blank = unit_is(line, at, ' ', unit) || unit_is(line, at, '\t', unit) ||
+                       unit_is(line, at, '\v', unit) || unit_is(line, at, '\f', unit) ||
+                       unit_is(line, at, '\r', unit);
+    if (!blank) return false;
+  }
+  return true;
+}
+
 std::size_t find_unit(std::string_view bytes, char c, StoredUnit unit, std::size_t from) {
   const std::size_t size = whole_units(bytes.size(), unit);
   const char* const data = bytes.data();

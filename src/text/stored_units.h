@@ -54,6 +54,10 @@ std::size_t find_unit(std::string_view bytes, char c, StoredUnit unit, std::size
 // below 0x40.
 std::size_t find_last_unit(std::string_view bytes, char c, StoredUnit unit);
 
+// Is the last of the whole lines `lines` (each ended by a line feed)
+// blank, every unit of it one of the six blanks?
+bool last_line_is_blank(std::string_view lines, StoredUnit unit);
+
 // Length of the whole lines at the start of `lines` (each ended by a line
 // feed) in front of the first that begins with c: one search of the block,
 // not a call per line.

@@ -24,8 +24,10 @@ TEST(JsonWriter, EscapesControlsQuotesAndBytesThatAreNoCharacter) {
       {"\xff\x80", R"("\udcff\udc80")"},
       {"\xe2\x82", R"("\udce2\udc82")"},
       {"\xc0\xaf", R"("\udcc0\udcaf")"},
-      // An unpaired UTF-16 unit in its three-byte form.
-      {"\xed\xa0\x80", R"("\ud800")"},
+      // An unpaired UTF-16 unit in its three-byte form, which must not pair
+      // with the escape after it.
+      {"\xed\xa0\x80", R"("\udced\udca0\udc80")"},
+      {"\xed\xac\x80\x88", R"("\udced\udcac\udc80\udc88")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(json_string(c.bytes), c.json) << c.json;

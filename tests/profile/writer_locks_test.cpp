@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <quillbox/edits.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,29 @@ TEST(WriterLocks, AWriteWaitsForEveryKindOfWriterLock) {
     EXPECT_EQ(dir.read("p.ini"), kOld) << holder.what;
     EXPECT_EQ(dir.entries(), Names{"p.ini"}) << holder.what;
   }
+}
+
+// The wait of one apply is its own: the engine's limit stays as it is.
+TEST(WriterLocks, AnApplyWaitsAsLongAsItsOptionsSay) {
+  TempDir dir;
+  dir.write("p.ini", kOld);
+  int held = open(dir.file("p.ini").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const int limit = platform::lock_wait_limit();
+  ApplyOptions options;
+  options.lock_timeout = std::chrono::milliseconds(50);
+  const auto start = std::chrono::steady_clock::now();
+  Result<Applied> applied =
+      quillbox::apply(dir.file("p.ini"), Edits().set("S", "k", "22"), options);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  close(held);
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.failure().kind(), Error::locked);
+  // Well short of the engine's own 10 s.
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  EXPECT_EQ(platform::lock_wait_limit(), limit);
+  EXPECT_EQ(dir.read("p.ini"), kOld);
 }
 
 TEST(WriterLocks, AWriteLandsWhenTheLockIsLetGo) {

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "profile/api/profile_text.h"
 #include "profile/core/failure.h"
+#include "profile/core/line_blocks.h"
 #include "profile/core/modern_syntax.h"
 #include "profile/line_syntax.h"
 #include "profile/read/section_scan.h"
@@ -46,8 +47,7 @@ std::optional<std::string> last_modern_value(LineReader& reader, std::string_vie
   const ModernSyntax syntax;
   std::optional<std::string> found;
   bool inside = section.empty();
-  std::string_view line;
-  while (reader.next(line)) {
+  each_line(reader, [&](std::string_view line) {
     const LineClass kind = syntax.kind_of(line);
     if (kind == LineClass::section_header) {
       inside = syntax.opens(line, section);
@@ -55,7 +55,7 @@ std::optional<std::string> last_modern_value(LineReader& reader, std::string_vie
       const KeyLineParts parts = KeyLineParts::of(line);
       if (names_equal(parts.name, key)) found.emplace(parts.value);
     }
-  }
+  });
   return found;
 }
 

@@ -79,6 +79,10 @@ std::optional<std::string> modern_key_refusal(std::string_view key) {
   if (key.front() == ';' || key.front() == '#') {
     return "the key begins with a comment character, which makes a comment of it";
   }
+  // A key line of the section "" may be the profile's first line.
+  if (key.substr(0, 3) == "\xEF\xBB\xBF") {
+    return "the key begins with a byte-order mark, which the profile's first line loses";
+  }
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "profile/batch/queued_edits.h"
+#include "profile/core/line_blocks.h"
+#include "profile/line_syntax.h"
 #include "profile/modern/modern_plan.h"
 #include "profile/write/verbatim_copy.h"
 #include "text/line_reader.h"
@@ -23,15 +25,15 @@ class LineCopy {
     while (done < count) {
       if (!input_.stored_lines().empty()) {
         end_line();
-        done += copy_buffered_lines(input_, output_, count - done);
+        done += copy_buffered_lines(input_, output_, count - done, &blank_);
+        any_ = true;
         continue;
       }
       std::string_view line;
       if (!input_.next(line)) break;
       end_line();
       output_.write(line);
-      held_ = true;
-      unended_ = !input_.last_had_line_feed();
+      wrote(line);
       ++done;
     }
     return done;
@@ -54,18 +56,24 @@ class LineCopy {
       output_.keep_forms_of(line);
       output_.write(planned.text);
       output_.keep_forms_of({});
+      wrote(planned.text);
     } else {
       output_.write(line);
+      wrote(line);
     }
-    held_ = true;
-    unended_ = !input_.last_had_line_feed();
   }
 
   void add(std::string_view text) {
     end_line();
     output_.write(text);
-    held_ = true;
+    held_ = any_ = true;
     unended_ = false;
+    blank_ = first_non_blank(text) == text.size();
+  }
+
+  // An empty line, unless nothing or a blank line comes before.
+  void separate() {
+    if (any_ && !blank_) add({});
   }
 
   void finish() {
@@ -78,10 +86,18 @@ class LineCopy {
     held_ = false;
   }
 
+  void wrote(std::string_view line) {
+    held_ = any_ = true;
+    unended_ = !input_.last_had_line_feed();
+    blank_ = first_non_blank(line) == line.size();
+  }
+
   LineReader& input_;
   LineWriter& output_;
   bool held_ = false;     // a line is written but not yet its line end
   bool unended_ = false;  // ... and it is the old last line, which had none
+  bool blank_ = false;    // the last line written is blank
+  bool any_ = false;      // some line was written
 };
 
 void copy_with_plan(LineReader& input, LineWriter& output, const ModernPlan& plan) {
@@ -89,6 +105,7 @@ void copy_with_plan(LineReader& input, LineWriter& output, const ModernPlan& pla
   std::size_t at = 0;  // the number of the next old line
   for (const Occurrence* occurrence : plan.in_order()) {
     at += copy.copy(occurrence->first - at);
+    if (occurrence->separated) copy.separate();
     for (const PlannedLine& line : occurrence->lines) {
       if (line.origin == kAddedLine) {
         copy.add(line.text);
@@ -112,8 +129,7 @@ ProfilePass modern_pass(const EditSource& edits, EditResults& results) {
   return [&edits, &results](LineReader& input, LineWriter& output, bool& ok) -> std::int16_t {
     results.clear();
     ModernPlan plan(edits);
-    std::string_view line;
-    while (input.next(line)) plan.take(line);
+    each_line(input, [&plan](std::string_view line) { plan.take(line); });
     plan.end_scan();
     if (input.failed()) return 0;
     plan.carry_out(edits, results);

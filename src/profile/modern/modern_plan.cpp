@@ -5,6 +5,7 @@
 #include <quillbox/verbs.hpp>
 
 namespace quillbox {
+
 // Every section an edit names is known before the scan; the section "" is
 // there from the first line, and ends at the first header.
 ModernPlan::ModernPlan(const EditSource& edits) {
@@ -19,15 +20,24 @@ ModernPlan::ModernPlan(const EditSource& edits) {
 
 void ModernPlan::start_occurrence(Section& section, std::size_t first, bool header) {
   section.occurrences.push_back(occurrences_.size());
-  occurrences_.push_back({first, first, header, false, {}});
+  occurrences_.push_back({first, first, header, false, false, {}});
   current_ = occurrences_.size() - 1;
 }
 
 void ModernPlan::take(std::string_view line) {
+  // Most lines are key lines of sections that no edit names: once the
+  // profile's first key line is known, they tell nothing more.
+  const char first = line.empty() ? ' ' : line.front();
+  if (current_ == kAddedLine && has_key_layout_ && static_cast<unsigned char>(first) > ' ' &&
+      first != '[' && first != ';' && first != '#') {
+    seen_text_ = true;
+    last_text_blank_ = false;
+    ++lines_;
+    return;
+  }
   const LineClass kind = syntax_.kind_of(line);
   note_facts(kind, line);
   if (kind == LineClass::section_header) {
-    seen_header_ = true;
     current_ = kAddedLine;
     if (std::size_t* found = by_name_.find(syntax_.section_of(line))) {
       start_occurrence(sections_[*found], lines_, true);
@@ -42,9 +52,6 @@ void ModernPlan::take(std::string_view line) {
 }
 
 void ModernPlan::note_facts(LineClass kind, std::string_view line) {
-  // The only lines of the modern syntax that are neither headers, comments
-  // nor key lines are blank.
-  last_line_blank_ = kind == LineClass::other;
   if (kind == LineClass::comment) {
     const char first = line[first_non_blank(line)];
     ++(first == '#' ? hashes_ : semicolons_);
@@ -58,7 +65,9 @@ void ModernPlan::note_facts(LineClass kind, std::string_view line) {
     has_key_layout_ = true;
   }
   seen_text_ = true;
-  last_text_blank_ = last_line_blank_;
+  // The only lines of the modern syntax that are neither headers, comments
+  // nor key lines are blank.
+  last_text_blank_ = kind == LineClass::other;
 }
 
 void ModernPlan::end_scan() {
@@ -159,8 +168,9 @@ ModernPlan::Done ModernPlan::uncomment(Section& section, const Request& edit) {
 }
 
 // Each occurrence goes, header and lines, but the comment lines directly
-// above the header that ends it: they belong to the next section. The
-// section "" has no header, and stays the place of its keys.
+// above the header that ends it: they belong to the next section (unless
+// that is another occurrence, which goes too). The section "" has no
+// header, and stays the place of its keys.
 ModernPlan::Done ModernPlan::unset_section(Section& section) {
   bool found = false;
   bool changed = false;
@@ -169,7 +179,7 @@ ModernPlan::Done ModernPlan::unset_section(Section& section) {
     if (occurrence.removed) continue;
     found = found || occurrence.header || !occurrence.lines.empty();
     std::size_t keep = occurrence.lines.size();
-    if (occurrence.end < lines_) {
+    if (occurrence.end < lines_ && !opens_occurrence(section, occurrence.end)) {
       while (keep > 0 && occurrence.lines[keep - 1].kind == LineClass::comment) --keep;
     }
     changed = changed || keep > 0;
@@ -178,6 +188,12 @@ ModernPlan::Done ModernPlan::unset_section(Section& section) {
     occurrence.removed = occurrence.header;
   }
   return {found ? std::int16_t{1} : std::int16_t{0}, changed};
+}
+
+bool ModernPlan::opens_occurrence(const Section& section, std::size_t line) const {
+  return std::any_of(section.occurrences.begin(), section.occurrences.end(), [&](std::size_t o) {
+    return occurrences_[o].header && occurrences_[o].first == line;
+  });
 }
 
 std::vector<ModernPlan::At> ModernPlan::key_lines(const Section& section,
@@ -253,19 +269,12 @@ void ModernPlan::add_key_line(Section& section, std::string_view key, std::strin
                {kAddedLine, std::move(text), LineClass::key, false});
 }
 
-// A section the profile lacks goes at its end, after an empty line where
-// its sections are separated by one.
+// A section the profile lacks goes at its end.
 Occurrence& ModernPlan::added_occurrence(Section& section) {
-  const bool first_added =
-      std::none_of(occurrences_.begin(), occurrences_.end(),
-                   [&](const Occurrence& o) { return o.header && o.first == lines_; });
-  const bool after_text = lines_ > 0 || !first_added;
   start_occurrence(section, lines_, true);
   current_ = kAddedLine;
   Occurrence& occurrence = occurrences_.back();
-  if (after_text && separates_sections() && !(first_added && last_line_blank_)) {
-    occurrence.lines.push_back({kAddedLine, std::string(), LineClass::other, false});
-  }
+  occurrence.separated = separates_sections();
   std::string header = "[";
   header.append(section.name).append("]");
   occurrence.lines.push_back({kAddedLine, std::move(header), LineClass::section_header, false});

@@ -39,6 +39,9 @@ struct Occurrence {
   std::size_t end = 0;
   bool header = false;   // it opens with a header (no header: the section "")
   bool removed = false;  // unset_section took it
+  // Added at the end of a profile that separates its sections by an empty
+  // line: one goes in front where a line that is not blank comes before.
+  bool separated = false;
   std::vector<PlannedLine> lines;
 };
 
@@ -85,6 +88,8 @@ class ModernPlan {
 
   PlannedLine& line(At at) { return occurrences_[at.occurrence].lines[at.line]; }
   bool live(std::size_t occurrence) const { return !occurrences_[occurrence].removed; }
+  // Does an occurrence of the section open with the old line of that number?
+  bool opens_occurrence(const Section& section, std::size_t line) const;
   std::vector<At> key_lines(const Section& section, std::string_view key) const;
   // The last comment line of the section that holds a setting of the key,
   // and that setting's text.
@@ -109,7 +114,6 @@ class ModernPlan {
   std::vector<Occurrence> occurrences_;
   std::size_t current_ = kAddedLine;  // the occurrence the scan is in
   std::size_t lines_ = 0;
-  bool seen_header_ = false;
   bool changed_ = false;
 
   // Facts of the whole profile.
@@ -121,7 +125,6 @@ class ModernPlan {
   std::size_t headers_after_text_ = 0;
   bool last_text_blank_ = false;  // the last line that is no comment is blank
   bool seen_text_ = false;
-  bool last_line_blank_ = false;
 };
 
 }  // namespace quillbox

@@ -39,7 +39,8 @@ bool copies_verbatim(std::string_view lines, bool crlf, StoredUnit unit) {
   return true;
 }
 
-std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size_t count) {
+std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size_t count,
+                                bool* blank) {
   std::string_view lines = input.stored_lines();
   const StoredUnit unit = input.stored_unit();
   std::size_t end = 0;
@@ -49,7 +50,9 @@ std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size
     if (feed == std::string_view::npos) break;
     end = feed + width_of(unit);
   }
-  if (copied > 0) copy_buffered(input, output, lines.substr(0, end));
+  if (copied == 0) return 0;
+  if (blank != nullptr) *blank = last_line_is_blank(lines.substr(0, end), unit);
+  copy_buffered(input, output, lines.substr(0, end));
   return copied;
 }
 

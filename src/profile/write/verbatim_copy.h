@@ -19,8 +19,10 @@ class LineWriter;
 bool copies_verbatim(std::string_view lines, bool crlf, StoredUnit unit = StoredUnit::byte);
 
 // Copies up to `count` of the whole lines already buffered in input to
-// output unchanged; the number copied, 0 when none is buffered.
-std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size_t count);
+// output unchanged; the number copied, 0 when none is buffered. `blank`,
+// when given, tells whether the last line copied was blank.
+std::size_t copy_buffered_lines(LineReader& input, LineWriter& output, std::size_t count,
+                                bool* blank = nullptr);
 
 // Copies every remaining line of input to output unchanged.
 void copy_rest(LineReader& input, LineWriter& output);
