@@ -1,6 +1,5 @@
 # -*- coding: utf-8 -*-
 # Copyright (c) Quillbox contributors
-# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 """Runs the quillbox program on the managed host for the modules of quillbox.ini."""
 

@@ -1,6 +1,5 @@
 # -*- coding: utf-8 -*-
 # Copyright (c) Quillbox contributors
-# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 """Applies the unified diff that the program prints to the text it was made from."""
 

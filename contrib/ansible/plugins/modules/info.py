@@ -1,7 +1,6 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
 # Copyright (c) Quillbox contributors
-# GNU General Public License v3.0+ (see https://www.gnu.org/licenses/gpl-3.0.txt)
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -20,6 +19,7 @@ description:
 requirements:
   - The C(quillbox) program with its modern commands on the managed host (on C(PATH), or named by
     I(executable)).
+  - A POSIX managed host (the module is Python; Windows hosts run PowerShell modules).
 attributes:
   check_mode:
     support: full
