@@ -9,7 +9,9 @@ and the same files (a report, not a test):
   beyond the intended lines;
 - the time of 90 edits of one file: 90 looped ini_file tasks, 90 looped
   quillbox.ini.setting tasks, and one quillbox.ini.setting task with 90
-  edits.
+  edits;
+- 8 plays at once, each setting 5 keys of its own in one file through each
+  module: the keys that landed.
 
     ansible_side_by_side.py [--program build/quillbox] [--files DIR]... [--limit N]
 
@@ -200,6 +202,29 @@ def time_90_edits(env, work, data):
     return empty, runs
 
 
+def parallel_writers(env, work, program):
+    """8 plays at once, each setting 5 keys of its own in one file through each module: the keys
+    that landed, of 40."""
+    landed = {}
+    for module in ("community.general.ini_file", "quillbox.ini.setting"):
+        path = work / ("parallel-%s.ini" % module.split(".")[-1])
+        path.write_bytes(b"[Writers]\n")
+        processes = []
+        for writer in range(1, 9):
+            task = {module: {"path": str(path), "section": "Writers", "option": "w%d_{{ item }}" % writer,
+                             "value": "{{ item }}"}, "loop": [1, 2, 3, 4, 5]}
+            book = work / ("parallel-%d.yml" % writer)
+            book.write_text(json.dumps(playbook([task])))
+            processes.append(subprocess.Popen(["ansible-playbook", "-i", "localhost,", "-c", "local",
+                                               str(book)], env=env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL))
+        for process in processes:
+            process.wait()
+        keys = json.loads(run_program(program, "get", "--format=json", str(path), "Writers").stdout)
+        landed[module] = len(keys)
+    return landed
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=str(SOURCE / "build" / "quillbox"))
@@ -237,6 +262,10 @@ def main():
         print("\n90 edits of one file (php.ini), seconds beyond a play of no task (%.2f s):\n" % empty)
         for label, seconds in runs.items():
             print("- %s: %.2f s" % (label, seconds))
+
+        print("\n8 plays at once, 5 keys each, one file: the keys that landed\n")
+        for module, count in parallel_writers(env, work, program).items():
+            print("- %s: %d of 40" % (module, count))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
