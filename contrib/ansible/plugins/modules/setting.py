@@ -110,7 +110,8 @@ options:
     default: true
   create:
     description:
-      - C(false) fails the task when the file does not exist, instead of creating it.
+      - C(false) fails the task when the file does not exist, instead of creating it (and its missing
+        directories).
     type: bool
     default: true
   backup:
@@ -434,6 +435,18 @@ def check_edits(module, edits):
             module.fail_json(msg='edit %d: state=commented needs an option' % number)
 
 
+def make_directory(module, path, program_edits):
+    """Creates the missing directories of a file that the task creates, as ini_file does."""
+    directory = os.path.dirname(path)
+    if not module.params['create'] or module.check_mode or not program_edits or not directory \
+            or os.path.exists(directory):
+        return
+    try:
+        os.makedirs(directory)
+    except OSError as error:
+        module.fail_json(msg='%s: cannot create its directory: %s' % (path, error), path=path)
+
+
 def make_backup(module, path):
     """A copy of the file beside it, named as Ansible names its backups, with its mode, times and owner."""
     backup = '%s.%s.%s' % (path, os.getpid(), time.strftime('%Y-%m-%d@%H:%M:%S~', time.localtime()))
@@ -535,6 +548,7 @@ def main():
     program_edits = [one for planned in plans for one in planned]
 
     existed = os.path.exists(path)
+    make_directory(module, path, program_edits)
     before = read_text(path) if module._diff else ''
     backup_file = None
     if module.params['backup'] and existed and program_edits and not module.check_mode:
