@@ -503,37 +503,72 @@ def run_apply(module, program, path, program_edits):
     return parse_report(module, path, stdout)
 
 
+EDIT_SPEC = dict(
+    section=dict(type='str'),
+    option=dict(type='str', aliases=['key']),
+    value=dict(type='str'),
+    values=dict(type='list', elements='str'),
+    state=dict(type='str', choices=['absent', 'present', 'commented']),
+    exclusive=dict(type='bool'),
+    allow_no_value=dict(type='bool'),
+    modify_inactive_option=dict(type='bool'),
+)
+
+ARGUMENT_SPEC = dict(
+    path=dict(type='path', required=True, aliases=['dest']),
+    section=dict(type='str'),
+    option=dict(type='str', aliases=['key']),
+    value=dict(type='str'),
+    values=dict(type='list', elements='str'),
+    state=dict(type='str', default='present', choices=['absent', 'present', 'commented']),
+    exclusive=dict(type='bool', default=True),
+    allow_no_value=dict(type='bool', default=False),
+    modify_inactive_option=dict(type='bool', default=True),
+    create=dict(type='bool', default=True),
+    backup=dict(type='bool', default=False),
+    follow=dict(type='bool', default=False),
+    no_extra_spaces=dict(type='bool', default=False),
+    ignore_spaces=dict(type='bool', default=False),
+    edits=dict(type='list', elements='dict', options=EDIT_SPEC),
+    lock_timeout=dict(type='float', default=10),
+    executable=dict(type='path'),
+)
+
+
+def edit_results(edits, plans, report, changed):
+    """Each edit of the task with whether it changed the file: one of the program's edits that carry
+    it out did, and the file changed."""
+    results = iter(report.get('edits', []))
+    listed = []
+    for edit, planned in zip(edits, plans):
+        edit_changed = any([next(results).get('changed', False) for _ in planned])
+        listed.append({'section': edit['section'], 'option': edit['option'],
+                       'state': edit['state'], 'changed': edit_changed and changed})
+    return listed
+
+
+def carry_out(module, program, path, program_edits):
+    """Runs the edits; (changed, report, text before, backup file or None)."""
+    existed = os.path.exists(path)
+    make_directory(module, path, program_edits)
+    before = read_text(path) if module._diff else ''
+    backup_file = None
+    if module.params['backup'] and existed and program_edits and not module.check_mode:
+        backup_file = make_backup(module, path)
+    report = {'changed': False, 'written': False, 'edits': [], 'diff': ''}
+    if program_edits:
+        report = run_apply(module, program, path, program_edits)
+    # The program's dry run writes nothing: its diff tells whether the bytes would change.
+    changed = bool(report.get('diff')) if module.check_mode else bool(report.get('written'))
+    if backup_file and not changed:
+        os.remove(backup_file)
+        backup_file = None
+    return changed, report, before, backup_file
+
+
 def main():
-    edit_spec = dict(
-        section=dict(type='str'),
-        option=dict(type='str', aliases=['key']),
-        value=dict(type='str'),
-        values=dict(type='list', elements='str'),
-        state=dict(type='str', choices=['absent', 'present', 'commented']),
-        exclusive=dict(type='bool'),
-        allow_no_value=dict(type='bool'),
-        modify_inactive_option=dict(type='bool'),
-    )
     module = AnsibleModule(
-        argument_spec=dict(
-            path=dict(type='path', required=True, aliases=['dest']),
-            section=dict(type='str'),
-            option=dict(type='str', aliases=['key']),
-            value=dict(type='str'),
-            values=dict(type='list', elements='str'),
-            state=dict(type='str', default='present', choices=['absent', 'present', 'commented']),
-            exclusive=dict(type='bool', default=True),
-            allow_no_value=dict(type='bool', default=False),
-            modify_inactive_option=dict(type='bool', default=True),
-            create=dict(type='bool', default=True),
-            backup=dict(type='bool', default=False),
-            follow=dict(type='bool', default=False),
-            no_extra_spaces=dict(type='bool', default=False),
-            ignore_spaces=dict(type='bool', default=False),
-            edits=dict(type='list', elements='dict', options=edit_spec),
-            lock_timeout=dict(type='float', default=10),
-            executable=dict(type='path'),
-        ),
+        argument_spec=ARGUMENT_SPEC,
         mutually_exclusive=[['value', 'values'], ['edits', 'option'], ['edits', 'value'],
                             ['edits', 'values']],
         add_file_common_args=True,
@@ -546,36 +581,16 @@ def main():
     profile = read_profile(module, program, path) if any(needs_profile(e) for e in edits) else {}
     plans = [plan(edit, profile) for edit in edits]
     program_edits = [one for planned in plans for one in planned]
+    changed, report, before, backup_file = carry_out(module, program, path, program_edits)
 
-    existed = os.path.exists(path)
-    make_directory(module, path, program_edits)
-    before = read_text(path) if module._diff else ''
-    backup_file = None
-    if module.params['backup'] and existed and program_edits and not module.check_mode:
-        backup_file = make_backup(module, path)
-
-    report = {'changed': False, 'written': False, 'edits': [], 'diff': ''}
-    if program_edits:
-        report = run_apply(module, program, path, program_edits)
-    changed = bool(report.get('diff')) if module.check_mode else bool(report.get('written'))
-
-    if backup_file and not changed:
-        os.remove(backup_file)
-        backup_file = None
-
-    results = iter(report.get('edits', []))
-    edit_results = []
-    for edit, planned in zip(edits, plans):
-        edit_changed = any([next(results).get('changed', False) for _ in planned])
-        edit_results.append({'section': edit['section'], 'option': edit['option'],
-                             'state': edit['state'], 'changed': edit_changed and changed})
-
-    result = dict(path=path, changed=changed, msg='changed' if changed else 'OK', edits=edit_results)
+    result = dict(path=path, changed=changed, msg='changed' if changed else 'OK',
+                  edits=edit_results(edits, plans, report, changed))
     if backup_file:
         result['backup_file'] = backup_file
     if module._diff:
-        after = (apply_diff(before, report.get('diff', '')) if module.check_mode
-                 else read_text(path)) if changed else before
+        after = before
+        if changed:
+            after = apply_diff(before, report.get('diff', '')) if module.check_mode else read_text(path)
         result['diff'] = content_diff(path, before, after, report.get('diff', ''))
     if os.path.exists(path):
         file_args = module.load_file_common_arguments(module.params)
