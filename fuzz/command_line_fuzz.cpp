@@ -26,7 +26,11 @@ void check_response_file(const std::string& text) {
   }
   std::vector<std::string> words;
   for (const std::string& line : lines) {
-    if (words.size() == cli::kMostWords) break;
+    // A command that reads options takes every word; any other six at most.
+    const cli::CommandRow* row =
+        words.empty() ? nullptr : cli::find_row(cli::strip_command_word(words.front()));
+    const bool every_word = row != nullptr && row->rules == cli::WordRules::options;
+    if (words.size() == cli::kMostWords && !every_word) break;
     if (!line.empty() && line.front() == ';') continue;
     words.push_back(line.substr(0, line.find('\0')));
   }

@@ -40,9 +40,10 @@ bool is_not_text(const std::vector<bool>& not_text, std::size_t index) {
   return index < not_text.size() && not_text[index];
 }
 
-// A command that reads options takes all the words of its command line.
-bool takes_every_word(const std::vector<std::string>& arguments) {
-  const CommandRow* row = find_row(strip_command_word(arguments[1]));
+// A command that reads options takes all the words of its command line or
+// response file.
+bool takes_every_word(std::string_view command_word) {
+  const CommandRow* row = find_row(strip_command_word(command_word));
   return row != nullptr && row->rules == WordRules::options;
 }
 
@@ -50,7 +51,7 @@ bool takes_every_word(const std::vector<std::string>& arguments) {
 CommandWords command_line_words(const std::vector<std::string>& arguments,
                                 const std::vector<bool>& not_text) {
   CommandWords command;
-  const std::size_t end = arguments.size() > 1 && takes_every_word(arguments)
+  const std::size_t end = arguments.size() > 1 && takes_every_word(arguments[1])
                               ? arguments.size()
                               : std::min(arguments.size(), 1 + kMostWords);
   for (std::size_t i = 1; i < end; ++i) {
@@ -89,7 +90,7 @@ std::optional<CommandWords> read_response_file(std::string_view name) {
         first_line = false;
         if (!line.empty() && line.front() == ';') return true;
         command.words.push_back(word_of_line(line));
-        return command.words.size() < kMostWords;
+        return command.words.size() < kMostWords || takes_every_word(command.words.front());
       });
   // Memory that ran out ends the program as its own would, with that message.
   if (!read && read.error() == Error::out_of_memory) throw std::bad_alloc();

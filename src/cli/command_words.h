@@ -12,8 +12,7 @@ namespace quillbox::cli {
 
 // The command word and the five operands that a command can use; the
 // words after them are dropped, but for a command that reads options,
-// which takes every word of the command line (a response file gives it six
-// at most).
+// which takes every word of the command line or the response file.
 inline constexpr std::size_t kMostWords = 6;
 
 struct CommandWords {
@@ -42,7 +41,8 @@ struct CommandWords {
 std::optional<CommandWords> collect_command(const std::vector<std::string>& arguments,
                                             const std::vector<bool>& not_text);
 
-// The words of a response file: one word per line, up to six, lines
+// The words of a response file: one word per line, up to six (every one
+// for a command that reads options), lines
 // beginning with ';' skipped, every other line taken whole up to its first
 // NUL byte, as a text of the engine ends there. nullopt after a message when
 // the file cannot be opened or read, or holds UTF-16 without its byte-order

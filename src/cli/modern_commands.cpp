@@ -59,6 +59,11 @@ Prepared prepare(const Operands& op, const CommandGrammar& grammar) {
   if (options->help) {
     return ended(status::print(modern_usage(grammar.command)));
   }
+  // Every command's first operand names its file.
+  if (options->operands.front().empty()) {
+    return ended(status::report(status::wrong_use,
+                                std::string(grammar.command) + ": the file name is empty"));
+  }
   Prepared prepared;
   prepared.options = std::move(*options);
   return prepared;

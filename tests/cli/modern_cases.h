@@ -92,6 +92,10 @@ inline const Case kCases[] = {
     {{"get"}, 2, ""},
     {{"get", "--dry-run", "p.ini"}, 2, ""},
     {{"get", "."}, 3, ""},
+    {{"get", ""}, 2, ""},
+    {{"set", "", "S", "k", "v"}, 2, ""},
+    {{"set", "-n", "", "S", "k", "v"}, 2, ""},
+    {{"apply", ""}, 2, "", std::nullopt, "[]"},
     // set: the value text only; a new key after the section's last key line
     // in its layout; a new section at the end after an empty line.
     {{"set", "p.ini", "PHP", "memory_limit", "256M"}, 0, "", with_line(3, "memory_limit = 256M\n")},

@@ -51,6 +51,17 @@ TEST(ModernCommands, HelpOfEachCommandGoesToStandardOutput) {
   }
 }
 
+// A response file gives a modern command every word it holds.
+TEST(ModernCommands, AResponseFileGivesEveryWord) {
+  TempDir dir;
+  dir.write("p.ini", kProfile);
+  dir.write("r.txt", "set\n; a comment line\n--diff\n-n\n--\np.ini\nPHP\nmemory_limit\n1G\n");
+  const Outcome run = run_in(dir, {"@r.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.find("+memory_limit = 1G\n") != std::string::npos) << run.out;
+  EXPECT_EQ(dir.read("p.ini"), kProfile);
+}
+
 // A new file holds the section and the key, with the system's line ends
 // (which the diff's lines show as they are); --dry-run on a missing file
 // makes none.

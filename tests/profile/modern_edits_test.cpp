@@ -160,6 +160,12 @@ std::vector<Case> cases() {
        "[a]\nk=1\nk=4\n",
        {1, 1, 1, 1},
        {true, true, true, true}},
+      {"edits that give the old bytes back write nothing, each one changed",
+       "[a]\nk=1\n",
+       Edits().set("a", "k", "2").set("a", "k", "1"),
+       "[a]\nk=1\n",
+       {1, 1},
+       {true, true}},
       {"a set into a removed section adds it again",
        "[a]\nk=1\n[b]\n",
        Edits().unset_section("a").set("a", "k", "2"),
@@ -336,6 +342,11 @@ TEST(ModernEdits, TextsThatCannotBeWrittenAndMixedBatchesAreRefused) {
   EXPECT_EQ(Edits().set("a", "k", "v").syntax(), Syntax::modern);
   EXPECT_EQ(Edits().write("a", "k", "v").syntax(), Syntax::classic);
   EXPECT_EQ(Edits().set("a", "k", "v", all | existing)[0].flags, all | existing);
+  // A request keeps the flags of a set, and no other verb takes them.
+  const Request set{Verb::set, "a", "k", "v", {}, uncomment};
+  EXPECT_EQ(Edits().add(set)[0].flags, uncomment);
+  const Request write{Verb::write, "a", "k", "v", {}, uncomment};
+  EXPECT_EQ(Edits().add(write)[0].flags, 0);
 }
 
 }  // namespace
