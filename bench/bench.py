@@ -334,8 +334,8 @@ def small_workloads(folder, place, tools, settings):
         Command("quillbox read", f"{q} read {original} Window Title", "quillbox", pace,
                 status=1, stdout=value),
     ])
-    read.commands.append(Command("quillbox modern get", f"{tools.modern_bench} get {original} "
-                                 "Window Title", "quillbox", pace, stdout=value))
+    read.commands.append(Command("quillbox get", f"{q} get {original} Window Title", "quillbox",
+                                 pace, stdout=value))
     if tools.git:
         read.commands.append(Command("git config --get", f"git config -f {git_original} "
                                      "--get window.title", "peer", pace, stdout=value))
@@ -355,8 +355,8 @@ def small_workloads(folder, place, tools, settings):
                 prepare=floor_prepare, same_files=[(floor_file, original)]),
         Command("quillbox write", f"{q} write {q_file} Colors Width 12", "quillbox", pace,
                 prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
-        Command("quillbox modern set", f"{tools.modern_bench} set {m_file} Colors Width 12",
-                "quillbox", pace, prepare=m_prepare, same_files=[(m_file, expected)]),
+        Command("quillbox set", f"{q} set {m_file} Colors Width 12", "quillbox", pace,
+                prepare=m_prepare, same_files=[(m_file, expected)]),
     ])
     if tools.git:
         git_file, git_prepare = copy("git.ini", git_original)
@@ -372,8 +372,8 @@ def small_workloads(folder, place, tools, settings):
 
     add_target(read, "quillbox read", ratio_at_most(1.1, "cat"))
     add_target(write, "quillbox write", ratio_at_most(1.3, "floor"))
-    add_target(read, "quillbox modern get", ratio_at_most(1.1, "cat"))
-    add_target(write, "quillbox modern set", ratio_at_most(1.3, "floor"))
+    add_target(read, "quillbox get", ratio_at_most(1.1, "cat"))
+    add_target(write, "quillbox set", ratio_at_most(1.3, "floor"))
     if tools.git:
         add_target(read, "quillbox read", faster_than("git config --get"))
         add_target(write, "quillbox write", faster_than("git config (set)"))
@@ -402,8 +402,8 @@ def large_workloads(folder, tools, settings):
         Command("cat FILE >/dev/null", f"cat {original}", "floor", pace),
         Command("quillbox read", f"{q} read {original} {r.section} {r.key}", "quillbox", pace,
                 status=1, stdout=r.value + "\n"),
-        Command("quillbox modern get", f"{tools.modern_bench} get {original} {r.section} {r.key}",
-                "quillbox", pace, stdout=r.value + "\n"),
+        Command("quillbox get", f"{q} get {original} {r.section} {r.key}", "quillbox", pace,
+                stdout=r.value + "\n"),
     ])
     if tools.git:
         read.commands.append(Command(
@@ -429,8 +429,8 @@ def large_workloads(folder, tools, settings):
                 prepare=floor_prepare, same_files=[(floor_file, original)]),
         Command("quillbox write", f"{q} write {q_file} {w.section} {w.key} {w.value}", "quillbox",
                 pace, prepare=q_prepare, status=1, same_files=[(q_file, expected)]),
-        Command("quillbox modern set", f"{tools.modern_bench} set {m_file} {w.section} {w.key} "
-                f"{w.value}", "quillbox", pace, prepare=m_prepare, same_files=[(m_file, expected)]),
+        Command("quillbox set", f"{q} set {m_file} {w.section} {w.key} {w.value}", "quillbox",
+                pace, prepare=m_prepare, same_files=[(m_file, expected)]),
     ])
     if tools.git:
         git_file, git_prepare = copy("git.ini", git_original)
@@ -450,10 +450,10 @@ def large_workloads(folder, tools, settings):
     add_target(read, "quillbox read", memory_at_most(4 * MIB))
     add_target(write, "quillbox write", ratio_at_most(1.5, "floor"))
     add_target(write, "quillbox write", memory_at_most(4 * MIB))
-    add_target(read, "quillbox modern get", ratio_at_most(2, "cat"))
-    add_target(read, "quillbox modern get", memory_at_most(4 * MIB))
-    add_target(write, "quillbox modern set", ratio_at_most(1.5, "floor"))
-    add_target(write, "quillbox modern set", memory_at_most(4 * MIB))
+    add_target(read, "quillbox get", ratio_at_most(2, "cat"))
+    add_target(read, "quillbox get", memory_at_most(4 * MIB))
+    add_target(write, "quillbox set", ratio_at_most(1.5, "floor"))
+    add_target(write, "quillbox set", memory_at_most(4 * MIB))
     return [read, write, *utf16_workloads(folder, tools, settings)]
 
 
@@ -523,15 +523,20 @@ def batch_workloads(folder, tools, settings):
     add_target(batch, "quillbox apply", ratio_at_most(3, "quillbox write"))
     m_one_file, m_one_prepare = copy("modern-one.ini")
     m_all_file, m_all_prepare = copy("modern-all.ini")
-    modern = Workload(f"apply {count:,} modern sets", "quillbox modern set", [
-        Command("quillbox modern set", f"{tools.modern_bench} set {m_one_file} {first.section} "
+    # The same writes as JSON edits, one object a line, for the program's apply.
+    edits_file = os.path.join(folder, "modern-edits.json")
+    with open(edits_file, "w", encoding="utf-8") as edits:
+        for request in requests:
+            edits.write(json.dumps({"op": "set", "section": request.section, "key": request.key,
+                                    "value": request.value}) + "\n")
+    modern = Workload(f"apply {count:,} modern sets", "quillbox set", [
+        Command("quillbox set", f"{tools.quillbox} set {m_one_file} {first.section} "
                 f"{first.key} {first.value}", "floor", pace, prepare=m_one_prepare,
                 same_files=[(m_one_file, one_expected)]),
-        Command("quillbox modern apply", f"{tools.modern_bench} apply {m_all_file} {sections} "
-                f"{count} {wl.NEW_VALUE}", "quillbox", pace, prepare=m_all_prepare,
-                same_files=[(m_all_file, all_expected)]),
+        Command("quillbox apply", f"{tools.quillbox} apply {m_all_file} {edits_file}", "quillbox",
+                pace, prepare=m_all_prepare, same_files=[(m_all_file, all_expected)]),
     ])
-    add_target(modern, "quillbox modern apply", ratio_at_most(3, "quillbox modern set"))
+    add_target(modern, "quillbox apply", ratio_at_most(3, "quillbox set"))
     return [batch, modern]
 
 
@@ -830,7 +835,6 @@ class Tools:
     apply_bench: str
     list_bench: str
     load_bench: str
-    modern_bench: str
     git: bool
     crudini: bool
 
@@ -875,7 +879,6 @@ def main():
     parser.add_argument("--apply-bench", required=True, help="quillbox_apply_bench")
     parser.add_argument("--list-bench", required=True, help="quillbox_list_bench")
     parser.add_argument("--load-bench", required=True, help="quillbox_load_bench")
-    parser.add_argument("--modern-bench", required=True, help="quillbox_modern_bench")
     parser.add_argument("--disk", required=True, help="a work folder on the normal disk")
     parser.add_argument("--keep", action="store_true", help="keep the generated files")
     parser.add_argument("--only", choices=["small", "large", "batch", "merge", "merge-memory", "names",
@@ -889,7 +892,7 @@ def main():
     settings = settings_for(options.quick)
     tools = Tools(os.path.abspath(options.program), os.path.abspath(options.safe_copy),
                   os.path.abspath(options.apply_bench), os.path.abspath(options.list_bench),
-                  os.path.abspath(options.load_bench), os.path.abspath(options.modern_bench),
+                  os.path.abspath(options.load_bench),
                   shutil.which("git") is not None, shutil.which("crudini") is not None)
     disk = wl.ensure_dir(os.path.abspath(options.disk))
     memory_root = "/dev/shm" if os.path.isdir("/dev/shm") else disk
